@@ -98,8 +98,9 @@ std::unique_ptr<OBitmap> MakeOrb(int size, Color base) {
   return orb;
 }
 
-// A diamond on the key colour; its key comes from the top-left pixel.
-std::unique_ptr<OBitmap> MakeDiamond(int size, Color colour) {
+// A diamond on the key colour, lit from the top left unless `flat`; its key
+// comes from the top-left pixel.
+std::unique_ptr<OBitmap> MakeDiamond(int size, Color colour, bool flat = false) {
   auto diamond = std::make_unique<OBitmap>(size, size);
   diamond->fillColor = kKeyColour;
   diamond->Fill();
@@ -107,7 +108,8 @@ std::unique_ptr<OBitmap> MakeDiamond(int size, Color colour) {
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       const int d = std::abs(x - c) + std::abs(y - c);
-      if (d < c - 2) diamond->SetPixel(x, y, Mix(colour, 0xFFFFFF, 0.25 * (1.0 - (x + y) / (2.0 * size))));
+      const double light = flat ? 0.0 : 0.25 * (1.0 - (x + y) / (2.0 * size));
+      if (d < c - 2) diamond->SetPixel(x, y, Mix(colour, 0xFFFFFF, light));
     }
   }
   diamond->SetColorKey(-1);
@@ -196,7 +198,7 @@ void ATestCard::Compose() {
   card.Blit(orb.get(), 352, 146);
 
   // Weight 130: a keyed black diamond that darkens to 130/256 what is below.
-  auto shadow = MakeDiamond(96, 0x000000);
+  auto shadow = MakeDiamond(96, 0x000000, true);
   shadow->transparency = 130;
   FillRect(card, 0x009E73, 500, 140, 612, 252);
   card.Blit(shadow.get(), 512, 150);
@@ -215,8 +217,8 @@ void ATestCard::Compose() {
   auto picture = MakePicture(120, 80);
   card.Blit(picture.get(), 40, 312);
   picture->fillColor = kMoss;
-  if (auto large = graphics::ScaleBitmap(picture.get(), 240, 160)) card.Blit(large.get(), 200, 302);
-  if (auto small = graphics::ScaleBitmap(picture.get(), 60, 40)) card.Blit(small.get(), 480, 312);
+  if (auto large = graphics::ScaleBitmap(*picture, 240, 160)) card.Blit(large.get(), 200, 302);
+  if (auto small = graphics::ScaleBitmap(*picture, 60, 40)) card.Blit(small.get(), 480, 312);
   Label(card, "Sub-pixel glide, then rest", 560, 420, kGold, kPanel, "Times new roman", 14,
         graphics::kTextItalic);
 

@@ -34,9 +34,9 @@ class ATestCard : public OWindow {
   void Compose();
   void DrawGlider(bool first);
 
-  std::unique_ptr<OBitmap> card_;    // everything that does not move
-  std::unique_ptr<OBitmap> back_;    // the card with the glider on it
-  std::unique_ptr<OBitmap> glider_;  // an orb with a transparency plane
+  std::unique_ptr<graphics::OBitmap> card_;    // everything that does not move
+  std::unique_ptr<graphics::OBitmap> back_;    // the card with the glider on it
+  std::unique_ptr<graphics::OBitmap> glider_;  // an orb with a transparency plane
   uint32_t sinceOpen_ = 0;
   bool resting_ = false;
   int lastLeft_ = 0;

@@ -43,6 +43,10 @@ bool EnsureVideo() {
   Backend& b = B();
   if (!b.videoReady) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The picture is drawn by the processor and sent as changed rectangles;
+    // a GPU renderer behind the window surface would only add start-up
+    // time and memory (and on machines without a GPU, a software rasteriser).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     b.videoReady = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
     if (!b.videoReady) std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
   }
