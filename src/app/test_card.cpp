@@ -257,6 +257,23 @@ void ATestCard::OnTick(uint32_t elapsedMs) {
   DrawGlider(false);
 }
 
+void ATestCard::OnLButtonDown(int x, int y) {
+  const Rect mark{x - 3, y - 3, x + 4, y + 4};
+  back_->fillColor = kGold;
+  back_->Fill(&mark);
+  BlitBitmap(back_.get(), 0, 0, &mark);
+}
+
+void ATestCard::OnKeyDown(int key, int /*modifiers*/) {
+  constexpr int kVkF11 = 122;
+  if (key != kVkF11) return;
+  if (fullScreenActive) {
+    LeaveFullScreen();
+  } else {
+    EnterFullScreen();
+  }
+}
+
 void ATestCard::OnPaint() {
   if (back_) BlitBitmap(back_.get(), 0, 0);
 }

@@ -21,6 +21,10 @@ class ATestCard : public OWindow {
   void OnDestroy() override;
   void OnTick(uint32_t elapsedMs) override;
   void OnPaint() override;
+  // A click leaves a mark where it landed, so that the mapping of mouse
+  // positions can be seen, windowed and full screen (F11 switches).
+  void OnLButtonDown(int x, int y) override;
+  void OnKeyDown(int key, int modifiers) override;
 
   // Where the glider's centre is at a given time since the card opened.
   static double GliderX(uint32_t sinceOpenMs);
