@@ -1,0 +1,137 @@
+// The high-score table: the order of records, the record lines it reads,
+// and the table text it writes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "store/scores.h"
+
+namespace store {
+namespace {
+
+// The best-first walk as "score date name code" strings.
+std::vector<std::string> Walk(const TScoresTable& table) {
+  std::vector<std::string> rows;
+  for (const auto& [score, rec] : table.Best()) {
+    rows.push_back(std::to_string(score) + " " + rec.date + " " + rec.name + " " + rec.code);
+  }
+  return rows;
+}
+
+TEST(ScoresTable, BestFirstAndEqualScoresNewestFirst) {
+  TScoresTable table;
+  table.AddRow("01-01-24\tAnn\t0\t50");
+  table.AddRow("02-01-24\tBob\t0\t70");
+  table.AddRow("03-01-24\tCid\t0\t50");
+  table.AddRow("04-01-24\tDee\t0\t-5");
+  EXPECT_EQ(Walk(table), (std::vector<std::string>{"70 02-01-24 Bob 0", "50 03-01-24 Cid 0",
+                                                   "50 01-01-24 Ann 0", "-5 04-01-24 Dee 0"}));
+}
+
+TEST(ScoresTable, EqualScoresReverseAndRestoreOverTwoCycles) {
+  TScoresTable table;
+  table.AddRow("d\tA\t0\t5");
+  table.AddRow("d\tB\t0\t5");
+  table.AddRow("d\tC\t0\t5");
+  const std::string first = table.WriteRows();
+  EXPECT_EQ(first, "d\tC\t0\t5\nd\tB\t0\t5\nd\tA\t0\t5\n");
+
+  TScoresTable once;
+  once.ReadRows(first);
+  EXPECT_EQ(Walk(once), (std::vector<std::string>{"5 d A 0", "5 d B 0", "5 d C 0"}));
+
+  TScoresTable twice;
+  twice.ReadRows(once.WriteRows());
+  EXPECT_EQ(Walk(twice), Walk(table));
+}
+
+TEST(ScoresTable, TenPerNameAndCategoryAreWritten) {
+  TScoresTable table;
+  for (int i = 1; i <= 12; ++i) table.AddRow("d\tAnn\t1\t" + std::to_string(i * 10));
+  table.AddRow("d\tAnn\t2\t5");
+  table.AddRow("d\tBob\t1\t7");
+  const std::string text = table.WriteRows();
+
+  TScoresTable read;
+  read.ReadRows(text);
+  EXPECT_EQ(read.Size(), 12u);
+  std::vector<std::string> rows = Walk(read);
+  EXPECT_EQ(rows.front(), "120 d Ann 1");
+  EXPECT_EQ(rows[9], "30 d Ann 1");  // 10 and 20 were dropped
+  EXPECT_EQ(rows[10], "7 d Bob 1");
+  EXPECT_EQ(rows[11], "5 d Ann 2");
+  EXPECT_EQ(table.Size(), 14u);  // all stay in memory
+}
+
+TEST(ScoresTable, WriteLimitCountsNameAndCodeRunTogether) {
+  // "Al" in category "12" and "Al1" in category "2" share one counter.
+  TScoresTable table;
+  for (int i = 0; i < 6; ++i) table.AddRow("d\tAl\t12\t" + std::to_string(100 + i));
+  for (int i = 0; i < 6; ++i) table.AddRow("d\tAl1\t2\t" + std::to_string(i));
+  TScoresTable read;
+  read.ReadRows(table.WriteRows());
+  EXPECT_EQ(read.Size(), 10u);
+}
+
+TEST(ScoresTable, MalformedLinesAreIgnored) {
+  TScoresTable table;
+  table.ReadRows(
+      "d\tthree\tfields\n"
+      "d\tfive\t0\t1\textra\n"
+      "\n"
+      "d\tgood\t0\t12\n"
+      "d\tword\t0\tmany\n"
+      "\t\t\t\n");
+  EXPECT_EQ(Walk(table), (std::vector<std::string>{"12 d good 0", "0   ", "0 d word 0"}));
+}
+
+TEST(ScoresTable, LastLineWithoutLineFeed) {
+  TScoresTable table;
+  table.ReadRows("d\tA\t0\t1\nd\tB\t0\t23");
+  EXPECT_EQ(Walk(table), (std::vector<std::string>{"23 d B 0", "1 d A 0"}));
+}
+
+TEST(ScoresTable, CarriageReturnsChangeNothing) {
+  TScoresTable unix, dos;
+  unix.ReadRows("d\tA\t0\t1\nd\tB\t2\t23\n");
+  dos.ReadRows("d\tA\t0\t1\r\nd\tB\t2\t23\r\n");
+  EXPECT_EQ(Walk(dos), Walk(unix));
+  EXPECT_EQ(dos.WriteRows(), unix.WriteRows());
+}
+
+TEST(ScoresTable, AddRowKeepsCarriageReturnInItsField) {
+  TScoresTable table;
+  table.AddRow("d\tA\t1\r\t9");
+  EXPECT_EQ(table.Best().begin()->second.code, "1\r");
+}
+
+TEST(ScoresTable, RightAlignedScoreIsWrittenPlain) {
+  TScoresTable table;
+  table.AddRow("01-02-24\tAnn\t0\t    345");
+  EXPECT_EQ(table.WriteRows(), "01-02-24\tAnn\t0\t345\n");
+}
+
+TEST(ScoresTable, RemoveCategoryMatchesWholeCode) {
+  TScoresTable table;
+  for (const char* code : {"0", "1", "2", "10", "1", " 1"}) {
+    table.AddRow(std::string("d\tA\t") + code + "\t1");
+  }
+  table.RemoveCategory("1");
+  std::vector<std::string> codes;
+  for (const auto& [score, rec] : table.Best()) codes.push_back(rec.code);
+  EXPECT_EQ(codes, (std::vector<std::string>{" 1", "10", "2", "0"}));
+}
+
+TEST(ScoresTable, ClearRowsAndReadRowsAdds) {
+  TScoresTable table;
+  table.AddRow("d\tA\t0\t1");
+  table.ReadRows("d\tB\t0\t2\n");
+  EXPECT_EQ(table.Size(), 2u);
+  table.ClearRows();
+  EXPECT_EQ(table.Size(), 0u);
+  EXPECT_EQ(table.WriteRows(), "");
+}
+
+}  // namespace
+}  // namespace store
