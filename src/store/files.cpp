@@ -1,6 +1,8 @@
 // Whole-file reading and crash-safe replacing.
 #include "store/files.h"
 
+#include "platform/file_sync.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -48,7 +50,7 @@ bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.flush();
     out.close();
-    if (!out) {
+    if (!out || !platform::SyncFile(temporary.string())) {
       std::error_code ignored;
       std::filesystem::remove(temporary, ignored);
       return false;
@@ -61,6 +63,7 @@ bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes) {
     std::filesystem::remove(temporary, ignored);
     return false;
   }
+  platform::SyncFolder(path.parent_path().string());
   return true;
 }
 

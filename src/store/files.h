@@ -1,5 +1,6 @@
 // Whole-file reading and crash-safe replacing, the two ways the game touches
-// its files. Portable C++ only, so the store needs no platform backend.
+// its files. Portable C++ apart from the sync to disk, which the platform
+// layer provides without needing a backend.
 #pragma once
 
 #include <filesystem>
@@ -12,7 +13,7 @@ namespace store {
 // file cannot be opened or read.
 bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes);
 
-// Writes `bytes` to a temporary file in the same folder, flushes and closes
+// Writes `bytes` to a temporary file in the same folder, flushes, syncs and closes
 // it, then renames it over `path`. Any failure removes the temporary file
 // and returns false, leaving a previous file at `path` as it was.
 bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
