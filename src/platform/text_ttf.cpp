@@ -29,6 +29,9 @@ class FontCache {
   ~FontCache() {
     fonts_.clear();
     if (ttfReady_) TTF_Quit();
+    // fontconfig keeps its configuration until told to let go; doing so at
+    // exit keeps leak checkers quiet about memory that is not really lost.
+    if (usedFontconfig_) FcFini();
   }
 
   TTF_Font* Get(const FontRequest& request) {
@@ -69,7 +72,8 @@ class FontCache {
     return path.find("Bold") != std::string::npos || path.find("bold") != std::string::npos;
   }
 
-  static std::string FindFile(const std::string& face, bool bold, bool italic) {
+  std::string FindFile(const std::string& face, bool bold, bool italic) {
+    usedFontconfig_ = true;
     std::string result;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return result;
@@ -94,6 +98,7 @@ class FontCache {
 
   bool triedInit_ = false;
   bool ttfReady_ = false;
+  bool usedFontconfig_ = false;
   std::map<std::tuple<std::string, int, bool, bool, bool>, FontPtr> fonts_;
 };
 
