@@ -190,7 +190,9 @@ void OWindow::BlitBitmap(const graphics::OBitmap* bitmap, int dx, int dy, const 
   srcY1 = std::min(srcY1, picture.height - dy);
   if (srcX >= srcX1 || srcY >= srcY1) return;
 
-  for (int r = srcY; r < srcY1; ++r) {
+  // Bottom row first: the bitmap stores its rows upwards, and walking its
+  // memory forwards keeps the copy at memory speed.
+  for (int r = srcY1 - 1; r >= srcY; --r) {
     const uint8_t* src = bitmap->PixelRow(r) + static_cast<ptrdiff_t>(srcX) * 3;
     uint32_t* out = picture.pixels + static_cast<ptrdiff_t>(r + dy) * picture.pitch + (srcX + dx);
     graphics::BgrRowToXrgb(src, out, srcX1 - srcX);
