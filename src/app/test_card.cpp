@@ -153,10 +153,25 @@ bool ATestCard::OnCreate() {
   card_ = std::make_unique<OBitmap>(kWidth, kHeight);
   back_ = std::make_unique<OBitmap>(kWidth, kHeight);
   glider_ = MakeOrb(48, 0x56B4E9);
+  SetIcon();
   Compose();
   back_->Blit(card_.get(), 0, 0);
   DrawGlider(true);
   return true;
+}
+
+// The window icon: a small orb, its plane turned into alpha.
+void ATestCard::SetIcon() {
+  auto orb = MakeOrb(32, 0xE69F00);
+  if (!orb->Plane()) return;
+  std::vector<uint32_t> argb(32 * 32);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const uint32_t alpha = 255u - orb->PlaneRow(y)[x];
+      argb[y * 32 + x] = alpha << 24 | static_cast<uint32_t>(orb->PixelAt(x, y));
+    }
+  }
+  platform::SetWindowIcon(argb.data(), 32, 32);
 }
 
 void ATestCard::Compose() {

@@ -36,6 +36,7 @@ class ATestCard : public OWindow {
 
  private:
   void Compose();
+  void SetIcon();
   void DrawGlider(bool first);
 
   std::unique_ptr<graphics::OBitmap> card_;    // everything that does not move

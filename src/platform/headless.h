@@ -44,6 +44,8 @@ struct Record {
   std::vector<std::string> urls;
   int fullScreenRequests = 0;
   int leaveFullScreenRequests = 0;
+  int iconWidth = 0;              // the last icon given to the window
+  int iconHeight = 0;
   int presents = 0;               // calls of Present that showed something
   int waits = 0;                  // calls of WaitEvent with a time-out
   std::vector<int> waitTimeouts;  // the time-outs asked for, in order

@@ -142,6 +142,12 @@ void PlaceWindow(int x, int y, int width, int height) {
 
 void MinimizeWindow(bool minimize) { S().minimized = minimize; }
 
+void SetWindowIcon(const uint32_t* pixels, int width, int height) {
+  if (!pixels) return;
+  S().record.iconWidth = width;
+  S().record.iconHeight = height;
+}
+
 void GetClientSize(int& width, int& height) {
   width = S().width;
   height = S().height;

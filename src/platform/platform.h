@@ -73,6 +73,8 @@ void ShowWindow();
 // Places the window (screen coordinates) and gives its picture this size.
 void PlaceWindow(int x, int y, int width, int height);
 void MinimizeWindow(bool minimize);
+// The window's icon: `pixels` are width x height words 0xAARRGGBB, top-down.
+void SetWindowIcon(const uint32_t* pixels, int width, int height);
 void GetClientSize(int& width, int& height);
 bool IsForeground();
 

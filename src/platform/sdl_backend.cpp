@@ -392,6 +392,15 @@ void MinimizeWindow(bool minimize) {
   else SDL_RestoreWindow(B().window);
 }
 
+void SetWindowIcon(const uint32_t* pixels, int width, int height) {
+  if (!B().window || !pixels || width <= 0 || height <= 0) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
+                                                         width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;
+  SDL_SetWindowIcon(B().window, icon);
+  SDL_FreeSurface(icon);
+}
+
 void GetClientSize(int& width, int& height) {
   const Backend& b = B();
   width = b.frame ? b.frame->w : 0;

@@ -56,6 +56,7 @@ TEST_F(TestCardRun, WindowIsCentredAndTheLoopEndsCleanly) {
   EXPECT_EQ(y, (1024 - 600) / 2);
   EXPECT_EQ(w, 800);
   EXPECT_EQ(h, 600);
+  EXPECT_EQ(headless::Recorded().iconWidth, 32);
 }
 
 TEST_F(TestCardRun, EveryOperationLeftItsMark) {
