@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <climits>
-#include <string>
+#include <fstream>
+#include <new>
+#include <system_error>
 
 #include "graphics/clip_file.h"
-#include "store/files.h"
 
 namespace graphics {
 
@@ -26,12 +27,43 @@ OClip::~OClip() {
 // ---------------------------------------------------------------------------
 // Loading
 
+namespace {
+
+// The whole file, in one read when its size is known (clip files are read
+// at start-up, where every copy shows); false when it cannot be read.
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.clear();
+  std::error_code error;
+  const uintmax_t expected = std::filesystem::file_size(path, error);  // fails for folders
+  if (!error && expected > kMaxClipFileBytes) return false;
+  if (!error) {
+    bytes.resize(static_cast<size_t>(expected));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(expected));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+  }
+  // Whatever the size did not tell (a file that grew, or no size at all).
+  char more[4096];
+  while (in.read(more, sizeof more) || in.gcount() > 0) {
+    if (bytes.size() > kMaxClipFileBytes) return false;
+    bytes.insert(bytes.end(), more, more + in.gcount());
+  }
+  return !in.bad();
+}
+
+}  // namespace
+
 bool OClip::Load(const std::filesystem::path& file) {
   Clear();
   Reset();
-  std::string bytes;
-  if (!store::ReadFileBytes(file, bytes)) return false;
-  return LoadFromMemory({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+  std::vector<uint8_t> bytes;
+  try {
+    if (!ReadWholeFile(file, bytes)) return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return LoadFromMemory(bytes);
 }
 
 bool OClip::LoadFromMemory(std::span<const uint8_t> file) {

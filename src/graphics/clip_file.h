@@ -34,6 +34,10 @@ inline constexpr int32_t kMaxClipImages = 1000;
 // damaged or hostile file from taking the machine's memory.
 inline constexpr int64_t kMaxClipStorageBytes = kMaxStorageBytes;
 
+// Longer files are refused unread: no clip file the game could use comes
+// near this, and reading one whole must not take the machine's memory.
+inline constexpr uint64_t kMaxClipFileBytes = uint64_t{1} << 30;
+
 // Image kinds. Any kind not listed is raw colour without a plane; 5 and 6
 // are raw with a plane, like 4.
 inline constexpr int32_t kClipKindRaw = 0;

@@ -1,7 +1,7 @@
 // The libjpeg glue: our own data source (a file or a block of memory, read
 // in 4096-byte refills), an error handler whose fatal exit jumps back to
-// the caller, scanline-at-a-time decoding into bitmaps, and the encoder of
-// the clip writer.
+// the caller, scanline-at-a-time decoding into bitmaps (blue-green-red, as
+// bitmaps store pixels), and the encoder of the clip writer.
 //
 // libjpeg reports fatal errors by calling error_exit, which must not return;
 // ours prints the message and longjmps back to the function that set up the
@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <utility>
 
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jerror.h>
@@ -162,6 +163,22 @@ void CopySwapped(uint8_t* dst, const uint8_t* src, size_t pixels) {
   }
 }
 
+#ifdef JCS_EXTENSIONS
+// libjpeg-turbo writes blue-green-red itself, so each scanline goes
+// straight into its picture row. Copying out of a row buffer instead costs
+// more than the whole decoding: the library fills aligned buffers with
+// non-temporal stores, so every row read back comes from memory.
+constexpr J_COLOR_SPACE kOutputSpace = JCS_EXT_BGR;
+constexpr bool kSwapRows = false;
+#else
+constexpr J_COLOR_SPACE kOutputSpace = JCS_RGB;
+constexpr bool kSwapRows = true;
+#endif
+
+void SwapInPlace(uint8_t* row, size_t pixels) {
+  for (size_t i = 0; i < pixels; ++i, row += 3) std::swap(row[0], row[2]);
+}
+
 bool RunDecode(const DecodeJob& job) {
   jpeg_decompress_struct cinfo{};
   ErrorManager err;
@@ -181,7 +198,7 @@ bool RunDecode(const DecodeJob& job) {
   jpeg_read_header(&cinfo, TRUE);
   // Grey pictures come out as three equal channels; colour spaces the
   // library cannot turn into RGB (CMYK) end in its error exit.
-  cinfo.out_color_space = JCS_RGB;
+  cinfo.out_color_space = kOutputSpace;
   OBitmap& bitmap = *job.bitmap;
   const bool sameSize = static_cast<int64_t>(cinfo.image_width) == bitmap.Width() &&
                         static_cast<int64_t>(cinfo.image_height) == bitmap.Height() &&
@@ -201,15 +218,15 @@ bool RunDecode(const DecodeJob& job) {
     return false;
   }
 
+  // One scanline at a time, top row first, into the picture's own rows
+  // (stored bottom-up, so each is asked for by its picture row).
   while (cinfo.output_scanline < cinfo.output_height) {
-    const int y = static_cast<int>(cinfo.output_scanline);
-    JSAMPROW target = bitmap.PixelRow(y);
-    if (jpeg_read_scanlines(&cinfo, &target, 1) != 1) {
+    JSAMPROW row = bitmap.PixelRow(static_cast<int>(cinfo.output_scanline));
+    if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) {
       jpeg_destroy_decompress(&cinfo);
       return false;
     }
-    uint8_t* p = target;
-    for (int i = 0; i < width; ++i, p += 3) std::swap(p[0], p[2]);
+    if (kSwapRows) SwapInPlace(row, static_cast<size_t>(width));
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);

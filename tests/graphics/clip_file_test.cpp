@@ -618,6 +618,7 @@ TEST(ClipFile, LoadReadsAFileAndStartsAfresh) {
   EXPECT_EQ(clip.width, 5);
   ExpectImage(*clip.frames[0], second.images[0]);
 
+  EXPECT_FALSE(clip.Load(dir));  // a folder
   EXPECT_FALSE(clip.Load(dir / "missing.clp"));
   EXPECT_TRUE(clip.frames.empty());
   ASSERT_EQ(clip.currentImages.size(), 1u);
