@@ -98,13 +98,13 @@ const Fixture& TheClip() {
   static const Fixture fixture = [] {
     Fixture f;
     std::mt19937 gen(11);
-    graphics::ClipWriterSpec spec;
-    for (int i = 0; i < kSprites; ++i) spec.images.push_back(Sprite(i, gen));
-    spec.images.push_back(Background(gen));
-    spec.sequences.resize(2);
-    for (int i = 0; i < kSprites; ++i) spec.sequences[0].push_back({0, 0, i, -2, 0, 0, 0});
-    spec.sequences[1].push_back({0, 0, kSprites, -2, 1, 0, 0});
-    for (ClipWriterImage& image : spec.images) {
+    graphics::ClipDescription description;
+    for (int i = 0; i < kSprites; ++i) description.images.push_back(Sprite(i, gen));
+    description.images.push_back(Background(gen));
+    description.sequences.resize(2);
+    for (int i = 0; i < kSprites; ++i) description.sequences[0].push_back({0, 0, i, -2, 0, 0, 0});
+    description.sequences[1].push_back({0, 0, kSprites, -2, 1, 0, 0});
+    for (ClipWriterImage& image : description.images) {
       graphics::EncodeJpeg(image.pixels.data(), image.width, image.height, 3 * size_t(image.width),
                            kQuality, image.jpeg);
       f.streams.push_back(image.jpeg);
@@ -116,7 +116,7 @@ const Fixture& TheClip() {
       f.stored.push_back(std::move(stored));
     }
     std::vector<uint8_t> bytes;
-    graphics::BuildClipBytes(spec, bytes);
+    graphics::BuildClipBytes(description, bytes);
     f.path = std::filesystem::temp_directory_path() / "vernalia_clip_bench.clp";
     std::ofstream(f.path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -26,7 +26,7 @@
 namespace {
 
 using graphics::ClipWriterImage;
-using graphics::ClipWriterSpec;
+using graphics::ClipDescription;
 using graphics::OClip;
 using graphics::PointSpeed;
 
@@ -80,10 +80,10 @@ ClipWriterImage Image(int w, int h, bool plane, uint32_t seed) {
   return image;
 }
 
-std::unique_ptr<OClip> Load(const ClipWriterSpec& spec) {
+std::unique_ptr<OClip> Load(const ClipDescription& description) {
   std::vector<uint8_t> bytes;
   auto clip = std::make_unique<OClip>();
-  if (!graphics::BuildClipBytes(spec, bytes) || !clip->LoadFromMemory(bytes)) return nullptr;
+  if (!graphics::BuildClipBytes(description, bytes) || !clip->LoadFromMemory(bytes)) return nullptr;
   return clip;
 }
 
@@ -104,12 +104,12 @@ Fixture& Build(int mode) {
     f.window.SetTickPeriod(30);
     f.window.Create("Vernalia bench", "OMainWindow", kWidth, kHeight, 1);
 
-    ClipWriterSpec bg;
+    ClipDescription bg;
     bg.images.push_back(Image(kWidth, kHeight, false, 1));
     bg.sequences.push_back({{0, 0, 0, -2, 0, 0, 0}});
     f.background = Load(bg);
 
-    ClipWriterSpec ball;
+    ClipDescription ball;
     for (uint32_t i = 0; i < 3; ++i) {
       ball.images.push_back(Image(kSpriteSize, kSpriteSize, true, 2 + i));
       ball.sequences.resize(1);

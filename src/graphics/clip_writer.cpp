@@ -107,21 +107,21 @@ ClipWriterImage ClipImageFromBitmap(const OBitmap& bitmap, int32_t kind) {
   return image;
 }
 
-bool CheckClipSpec(const ClipWriterSpec& spec, std::string* error) {
-  if (spec.images.size() > static_cast<size_t>(kMaxClipImages)) {
+bool CheckClipDescription(const ClipDescription& description, std::string* error) {
+  if (description.images.size() > static_cast<size_t>(kMaxClipImages)) {
     return Fault(error, "more than 1000 images");
   }
-  const bool onSheet = spec.sheetWidth != 0 || spec.sheetHeight != 0;
-  if (onSheet && (spec.sheetWidth <= 0 || spec.sheetHeight <= 0 || spec.sheetWidth > 0xFFFF ||
-                  spec.sheetHeight > 0xFFFF)) {
+  const bool onSheet = description.sheetWidth != 0 || description.sheetHeight != 0;
+  if (onSheet && (description.sheetWidth <= 0 || description.sheetHeight <= 0 || description.sheetWidth > 0xFFFF ||
+                  description.sheetHeight > 0xFFFF)) {
     return Fault(error, "sheet sides must both be 1 to 65535, or both 0");
   }
   int64_t columns = 0;
-  for (size_t i = 0; i < spec.images.size(); ++i) {
-    const ClipWriterImage& image = spec.images[i];
+  for (size_t i = 0; i < description.images.size(); ++i) {
+    const ClipWriterImage& image = description.images[i];
     if (!CheckWritable(image, i, error)) return false;
     columns += image.width;
-    if (onSheet && (columns > spec.sheetWidth || image.height > spec.sheetHeight)) {
+    if (onSheet && (columns > description.sheetWidth || image.height > description.sheetHeight)) {
       return Fault(error, ImageName(i) + ": does not fit the sheet");
     }
     if (ClipKindIsJpeg(image.kind) && !image.jpeg.empty()) {
@@ -131,17 +131,17 @@ bool CheckClipSpec(const ClipWriterSpec& spec, std::string* error) {
       }
     }
   }
-  for (size_t k = 0; k < spec.sequences.size(); ++k) {
-    for (const ClipFrameRecord& record : spec.sequences[k]) {
-      if (record.image < 0 || static_cast<size_t>(record.image) >= spec.images.size()) {
+  for (size_t k = 0; k < description.sequences.size(); ++k) {
+    for (const ClipFrameRecord& record : description.sequences[k]) {
+      if (record.image < 0 || static_cast<size_t>(record.image) >= description.images.size()) {
         return Fault(error, "sequence " + std::to_string(k) + ": a frame names image " +
                                 std::to_string(record.image) + ", which does not exist");
       }
     }
   }
   // The loader's storage limit, counted as it counts it.
-  int64_t storage = onSheet ? ClipSheetStorageBytes(spec.sheetWidth, spec.sheetHeight) : 0;
-  for (const ClipWriterImage& image : spec.images) {
+  int64_t storage = onSheet ? ClipSheetStorageBytes(description.sheetWidth, description.sheetHeight) : 0;
+  for (const ClipWriterImage& image : description.images) {
     storage += ClipImageStorageBytes(image.width, image.height, image.kind, onSheet);
   }
   if (storage > kMaxClipStorageBytes) {
@@ -150,31 +150,31 @@ bool CheckClipSpec(const ClipWriterSpec& spec, std::string* error) {
   return true;
 }
 
-bool BuildClipBytes(const ClipWriterSpec& spec, std::vector<uint8_t>& bytes, std::string* error,
+bool BuildClipBytes(const ClipDescription& description, std::vector<uint8_t>& bytes, std::string* error,
                     ClipFileLayout* layout) {
-  const bool onSheet = spec.sheetWidth != 0 || spec.sheetHeight != 0;
-  if (spec.sheetWidth < 0 || spec.sheetHeight < 0 || spec.sheetWidth > 0xFFFF ||
-      spec.sheetHeight > 0xFFFF) {
+  const bool onSheet = description.sheetWidth != 0 || description.sheetHeight != 0;
+  if (description.sheetWidth < 0 || description.sheetHeight < 0 || description.sheetWidth > 0xFFFF ||
+      description.sheetHeight > 0xFFFF) {
     return Fault(error, "sheet sides must be 0 to 65535");
   }
-  if (spec.images.size() > INT32_MAX || spec.sequences.size() > INT32_MAX) {
+  if (description.images.size() > INT32_MAX || description.sequences.size() > INT32_MAX) {
     return Fault(error, "too many images or sequences");
   }
   std::vector<uint8_t> out;
   ClipFileLayout where;
   out.insert(out.end(), kClipSignature, kClipSignature + sizeof kClipSignature);
-  PutInt(out, static_cast<int64_t>(spec.images.size()));
-  PutInt(out, static_cast<int64_t>(spec.sequences.size()));
-  PutInt(out, onSheet ? (int64_t{spec.sheetWidth} << 16 | spec.sheetHeight) : 0);
+  PutInt(out, static_cast<int64_t>(description.images.size()));
+  PutInt(out, static_cast<int64_t>(description.sequences.size()));
+  PutInt(out, onSheet ? (int64_t{description.sheetWidth} << 16 | description.sheetHeight) : 0);
   PutInt(out, 0);  // reserved
-  for (size_t i = 0; i < spec.images.size(); ++i) {
+  for (size_t i = 0; i < description.images.size(); ++i) {
     where.imageOffsets.push_back(out.size());
-    if (!CheckWritable(spec.images[i], i, error) || !AppendImage(spec.images[i], i, out, error)) {
+    if (!CheckWritable(description.images[i], i, error) || !AppendImage(description.images[i], i, out, error)) {
       return false;
     }
   }
   where.sequencesOffset = out.size();
-  for (const auto& sequence : spec.sequences) {
+  for (const auto& sequence : description.sequences) {
     if (sequence.size() > INT32_MAX) return Fault(error, "too many frames in a sequence");
     PutInt(out, static_cast<int64_t>(sequence.size()));
     for (const ClipFrameRecord& r : sequence) {
@@ -186,10 +186,10 @@ bool BuildClipBytes(const ClipWriterSpec& spec, std::vector<uint8_t>& bytes, std
   return true;
 }
 
-bool WriteClipFile(const std::filesystem::path& path, const ClipWriterSpec& spec,
+bool WriteClipFile(const std::filesystem::path& path, const ClipDescription& description,
                    std::string* error) {
   std::vector<uint8_t> bytes;
-  if (!CheckClipSpec(spec, error) || !BuildClipBytes(spec, bytes, error)) return false;
+  if (!CheckClipDescription(description, error) || !BuildClipBytes(description, bytes, error)) return false;
   const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (!store::ReplaceFile(path, view)) return Fault(error, "cannot write " + path.string());
   return true;

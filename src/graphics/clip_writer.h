@@ -33,7 +33,7 @@ struct ClipWriterImage {
   int jpegQuality = 90;
 };
 
-struct ClipWriterSpec {
+struct ClipDescription {
   std::vector<ClipWriterImage> images;
   // Frame records per sequence. None at all writes S = 0: every image is a
   // frame, keyed by its top-left pixel.
@@ -54,23 +54,23 @@ struct ClipFileLayout {
 // has none.
 ClipWriterImage ClipImageFromBitmap(const OBitmap& bitmap, int32_t kind);
 
-// Whether the game would load `spec` as it stands: at most 1000 images of
+// Whether the game would load `description` as it stands: at most 1000 images of
 // positive size, pixels and planes of the right length, ready JPEG streams
 // that decode to their image's size, frame records that name existing
 // images, images within a declared sheet, storage within the loader's
 // limit. False with the first fault in `error`.
-bool CheckClipSpec(const ClipWriterSpec& spec, std::string* error = nullptr);
+bool CheckClipDescription(const ClipDescription& description, std::string* error = nullptr);
 
-// The bytes of `spec`, written exactly as described even where the game
+// The bytes of `description`, written exactly as described even where the game
 // would refuse them (tests need such files); only what cannot be written at
 // all fails: missing pixels or plane bytes, a size that is not positive, a
 // sheet side outside 0..65535, a picture the JPEG encoder refuses.
-bool BuildClipBytes(const ClipWriterSpec& spec, std::vector<uint8_t>& bytes,
+bool BuildClipBytes(const ClipDescription& description, std::vector<uint8_t>& bytes,
                     std::string* error = nullptr, ClipFileLayout* layout = nullptr);
 
-// CheckClipSpec, BuildClipBytes, then a crash-safe write to `path` (an
+// CheckClipDescription, BuildClipBytes, then a crash-safe write to `path` (an
 // earlier file there stays intact when anything fails).
-bool WriteClipFile(const std::filesystem::path& path, const ClipWriterSpec& spec,
+bool WriteClipFile(const std::filesystem::path& path, const ClipDescription& description,
                    std::string* error = nullptr);
 
 }  // namespace graphics

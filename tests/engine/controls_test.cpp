@@ -22,7 +22,7 @@ using engine::OClipEdit;
 using engine::OEngine;
 using panel_test::ControlFrom;
 using panel_test::PanelTest;
-using panel_test::SolidSpec;
+using panel_test::SolidClip;
 
 constexpr graphics::Color kKey = 0xFF00FF;
 
@@ -43,7 +43,7 @@ class Buttons : public PanelTest {
     panel = std::make_unique<ClickPanel>(&window, 100, 100, 300, 200);
     panel->drawingMode = engine::kDrawDirty;
     button = static_cast<OClipButton*>(
-        panel->AddControl(ControlFrom<OClipButton>(SolidSpec(40, 20, {{1}, {2}, {3}}), 50, 50)));
+        panel->AddControl(ControlFrom<OClipButton>(SolidClip(40, 20, {{1}, {2}, {3}}), 50, 50)));
     ASSERT_NE(button, nullptr);
     panel->Show(&current);
   }
@@ -125,7 +125,7 @@ class ClosingPanel : public OEngine {
 TEST_F(PanelTest, ClickHandlerMayRemoveTheClickedControl) {
   ClosingPanel panel(&window, 0, 0, 200, 100);
   for (double x : {10.0, 60.0}) {
-    panel.AddControl(ControlFrom<OClipButton>(SolidSpec(40, 20, {{1}, {2}, {3}}), x, 10));
+    panel.AddControl(ControlFrom<OClipButton>(SolidClip(40, 20, {{1}, {2}, {3}}), x, 10));
   }
   panel.OnLButtonDown(20, 20);
   EXPECT_NE(panel.OnLButtonUp(20, 20), nullptr);
@@ -152,13 +152,13 @@ TEST_F(Buttons, PressedStateIsDrawnByTheDirtyRepaint) {
 
 TEST_F(PanelTest, PixelExactButtonIgnoresItsTransparentPixels) {
   ClickPanel panel(&window, 0, 0, 200, 100);
-  graphics::ClipWriterSpec spec;
+  graphics::ClipDescription description;
   for (graphics::Color face : {0x101010, 0x202020, 0x303030}) {
     // The left half is the key colour: a round-ish button on a square image.
-    spec.images.push_back(panel_test::Picture(20, 10, [face](int x, int) { return x < 10 ? kKey : face; }));
-    spec.sequences.push_back({{0, 0, static_cast<int32_t>(spec.images.size() - 1), kKey, 0, 0, 0}});
+    description.images.push_back(panel_test::Picture(20, 10, [face](int x, int) { return x < 10 ? kKey : face; }));
+    description.sequences.push_back({{0, 0, static_cast<int32_t>(description.images.size() - 1), kKey, 0, 0, 0}});
   }
-  auto owned = ControlFrom<OClipButton>(spec, 10, 10);
+  auto owned = ControlFrom<OClipButton>(description, 10, 10);
   owned->pixelExact = true;
   OClipControl* button = panel.AddControl(std::move(owned));
 
@@ -174,7 +174,7 @@ TEST_F(PanelTest, PixelExactButtonIgnoresItsTransparentPixels) {
 TEST_F(PanelTest, ButtonFocusHighlights) {
   OEngine panel(&window, 0, 0, 200, 100);
   auto* button = static_cast<OClipButton*>(
-      panel.AddControl(ControlFrom<OClipButton>(SolidSpec(10, 10, {{1}, {2}, {3}}), 0, 0)));
+      panel.AddControl(ControlFrom<OClipButton>(SolidClip(10, 10, {{1}, {2}, {3}}), 0, 0)));
   button->SetFocus(true);
   EXPECT_TRUE(button->highlighted);
   EXPECT_EQ(button->currentSequence, OClipButton::kHover);
@@ -206,7 +206,7 @@ TEST_P(CheckBoxStates, FollowTheMouse) {
   std::vector<std::vector<graphics::Color>> colors;
   for (int k = 0; k < c.sequences; ++k) colors.push_back({k + 1});
   auto* box = static_cast<OClipCheckBox*>(
-      panel.AddControl(ControlFrom<OClipCheckBox>(SolidSpec(20, 20, colors), 10, 10)));
+      panel.AddControl(ControlFrom<OClipCheckBox>(SolidClip(20, 20, colors), 10, 10)));
   ASSERT_NE(box, nullptr);
   for (size_t i = 0; i < c.steps.size(); ++i) {
     const BoxStep& s = c.steps[i];
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PanelTest, CheckBoxToggles) {
   OEngine panel(&window, 0, 0, 200, 100);
   auto* box = static_cast<OClipCheckBox*>(
-      panel.AddControl(ControlFrom<OClipCheckBox>(SolidSpec(20, 20, {{1}, {2}}), 10, 10)));
+      panel.AddControl(ControlFrom<OClipCheckBox>(SolidClip(20, 20, {{1}, {2}}), 10, 10)));
   // Released inside, wherever the press began.
   panel.OnLButtonDown(150, 90);
   panel.OnLButtonUp(12, 12);
@@ -293,7 +293,7 @@ class Edits : public PanelTest {
 
   OClipEdit* AddEdit(double x, double y) {
     return static_cast<OClipEdit*>(
-        panel->AddControl(ControlFrom<OClipEdit>(SolidSpec(100, 30, {{0x002800}, {0x003800}}), x, y)));
+        panel->AddControl(ControlFrom<OClipEdit>(SolidClip(100, 30, {{0x002800}, {0x003800}}), x, y)));
   }
 
   void Type(const std::string& s) {
@@ -320,7 +320,7 @@ TEST_F(Edits, LoadingAFilePutsTheTextOnAndTakesTheAreaFromTheClip) {
   const std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp") / "edit_load";
   std::filesystem::create_directories(dir);
   std::string error;
-  ASSERT_TRUE(graphics::WriteClipFile(dir / "edit.clp", SolidSpec(120, 36, {{1}, {2}, {3}}), &error))
+  ASSERT_TRUE(graphics::WriteClipFile(dir / "edit.clp", SolidClip(120, 36, {{1}, {2}, {3}}), &error))
       << error;
   OClipEdit loaded;
   ASSERT_TRUE(loaded.Load(dir / "edit.clp"));
@@ -504,7 +504,7 @@ TEST_F(Edits, CaretShowsAndHidesEvery300Ms) {
 
 TEST_F(Edits, TabMovesTheFocusOnAndWraps) {
   auto* button = static_cast<OClipButton*>(
-      panel->AddControl(ControlFrom<OClipButton>(SolidSpec(10, 10, {{1}, {2}, {3}}), 200, 10)));
+      panel->AddControl(ControlFrom<OClipButton>(SolidClip(10, 10, {{1}, {2}, {3}}), 200, 10)));
   OClipEdit* last = AddEdit(10, 60);
   last->SetFocus(true);
   panel->OnKeyDown(engine::kKeyTab, 0);

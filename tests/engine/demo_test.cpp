@@ -25,7 +25,7 @@ using engine::OClipEdit;
 using engine::OEngine;
 using graphics::ClipFrameRecord;
 using graphics::ClipWriterImage;
-using graphics::ClipWriterSpec;
+using graphics::ClipDescription;
 using graphics::Color;
 using graphics::OClip;
 using graphics::PointSpeed;
@@ -57,10 +57,10 @@ ClipWriterImage Disc(int size, Color color) {
 }
 
 std::unique_ptr<OClip> OneImageClip(const ClipWriterImage& image, Color key = -2) {
-  ClipWriterSpec spec;
-  spec.images.push_back(image);
-  spec.sequences.push_back({{0, 0, 0, key, 0, 0, 0}});
-  return LoadClip(spec);
+  ClipDescription description;
+  description.images.push_back(image);
+  description.sequences.push_back({{0, 0, 0, key, 0, 0, 0}});
+  return LoadClip(description);
 }
 
 // A flat face with a one-pixel lighter rim.
@@ -70,13 +70,13 @@ ClipWriterImage Face(int w, int h, Color face, Color rim) {
   });
 }
 
-ClipWriterSpec States(const std::vector<ClipWriterImage>& images, Color key = -2) {
-  ClipWriterSpec spec;
+ClipDescription States(const std::vector<ClipWriterImage>& images, Color key = -2) {
+  ClipDescription description;
   for (const ClipWriterImage& image : images) {
-    spec.sequences.push_back({{0, 0, static_cast<int32_t>(spec.images.size()), key, 0, 0, 0}});
-    spec.images.push_back(image);
+    description.sequences.push_back({{0, 0, static_cast<int32_t>(description.images.size()), key, 0, 0, 0}});
+    description.images.push_back(image);
   }
-  return spec;
+  return description;
 }
 
 // A round radio or level box: a ring, filled when checked.
@@ -91,14 +91,14 @@ ClipWriterImage Round(int size, bool filled, Color color) {
 }
 
 // Seven-segment digits, 12 x 20, in the key colour around them.
-ClipWriterSpec DigitSpec() {
+ClipDescription DigitClip() {
   static const char* kSegments[10] = {"abcdef", "bc", "abdeg", "abcdg", "bcfg",
                                       "acdfg",  "acdefg", "abc", "abcdefg", "abcdfg"};
-  ClipWriterSpec spec;
+  ClipDescription description;
   for (int digit = 0; digit < 10; ++digit) {
     const std::string on = kSegments[digit];
     auto lit = [&on](char s) { return on.find(s) != std::string::npos; };
-    spec.images.push_back(Picture(12, 20, [&](int x, int y) {
+    description.images.push_back(Picture(12, 20, [&](int x, int y) {
       const bool a = lit('a') && y >= 1 && y <= 2 && x >= 3 && x <= 8;
       const bool b = lit('b') && x >= 9 && x <= 10 && y >= 3 && y <= 8;
       const bool c = lit('c') && x >= 9 && x <= 10 && y >= 11 && y <= 16;
@@ -108,9 +108,9 @@ ClipWriterSpec DigitSpec() {
       const bool g = lit('g') && y >= 9 && y <= 10 && x >= 3 && x <= 8;
       return a || b || c || d || e || f || g ? static_cast<Color>(0x40FF40) : kKey;
     }));
-    spec.sequences.push_back({{0, 0, digit, kKey, 1, 0, 0}});
+    description.sequences.push_back({{0, 0, digit, kKey, 1, 0, 0}});
   }
-  return spec;
+  return description;
 }
 
 std::vector<uint32_t> WindowPixels() {
@@ -160,7 +160,7 @@ TEST_F(PanelTest, DemoPanelDrawnByDirtyRectanglesMatchesAFullRepaint) {
       States({Face(100, 30, 0x4A5A78, 0x8090B0), Face(100, 30, 0x2A3A58, 0x6070A0),
               Face(100, 30, 0x5A70A0, 0xA0B0E0)}),
       20, 20, -1)));
-  const ClipWriterSpec box = States({Round(18, false, 0x60E060), Round(18, true, 0x60E060)}, kKey);
+  const ClipDescription box = States({Round(18, false, 0x60E060), Round(18, true, 0x60E060)}, kKey);
   auto* check = static_cast<OClipCheckBox*>(
       panel.AddControl(panel_test::ControlFrom<OClipCheckBox>(box, 20, 64, -1)));
   check->SetChecked(true);
@@ -178,7 +178,7 @@ TEST_F(PanelTest, DemoPanelDrawnByDirtyRectanglesMatchesAFullRepaint) {
   const OClip* radios[] = {boxTemplate.get(), boxTemplate.get(), boxTemplate.get()};
   text::ARadioGroup radio(&panel, radios, 300, 0, -1, 6, {}, true);
   radio.Select(1);
-  auto digits = LoadClip(DigitSpec());
+  auto digits = LoadClip(DigitClip());
   text::AClipNum score(&panel, digits.get(), 1234, 6, 20, 190, 2, -1);
 
   OEngine* current = nullptr;

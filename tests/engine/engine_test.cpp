@@ -239,7 +239,7 @@ TEST_F(PanelTest, ClipsWithNothingToShowAreRefused) {
 TEST_F(PanelTest, RemovingADestroyedControlTakesItOffTheControlList) {
   OEngine panel(&window, 0, 0, 200, 100);
   auto button = panel_test::ControlFrom<engine::OClipButton>(
-      panel_test::SolidSpec(10, 10, {{1}, {2}, {3}}), 5, 5);
+      panel_test::SolidClip(10, 10, {{1}, {2}, {3}}), 5, 5);
   engine::OClipControl* raw = panel.AddControl(std::move(button));
   ASSERT_NE(raw, nullptr);
   raw->life = 0;
@@ -344,7 +344,7 @@ class DirtyRepaint : public PanelTest {
 TEST_F(DirtyRepaint, OverlappingMovesMergeAndTouchingAreasStayApart) {
   OClip* a = panel->AddClip(SolidClip(10, 10, 0xFF0000, 10, 10));
   OClip* b = panel->AddClip(SolidClip(10, 10, 0x00FF00, 22, 10));
-  auto twoFrames = panel_test::LoadClip(panel_test::SolidSpec(10, 10, {{0x0000FF, 0xFFFF00}}));
+  auto twoFrames = panel_test::LoadClip(panel_test::SolidClip(10, 10, {{0x0000FF, 0xFFFF00}}));
   twoFrames->x = 37;
   twoFrames->y = 10;
   OClip* c = panel->AddClip(std::move(twoFrames));
@@ -367,12 +367,12 @@ TEST_F(DirtyRepaint, OverlappingMovesMergeAndTouchingAreasStayApart) {
 
 TEST_F(DirtyRepaint, UnchangedClipsCostNothingButSubPixelOnesRepaintEveryTick) {
   panel->AddClip(SolidClip(10, 10, 0xFF0000, 10, 10));
-  graphics::ClipWriterSpec spec;
-  spec.images.push_back(panel_test::Picture(
+  graphics::ClipDescription description;
+  description.images.push_back(panel_test::Picture(
       6, 6, [](int, int) { return 0x00FF00; }, graphics::kClipKindRawPlane,
       [](int x, int) { return static_cast<uint8_t>(x * 40); }));
-  spec.sequences.push_back({{0, 0, 0, -2, 0, 0, 0}});
-  auto soft = panel_test::LoadClip(spec);
+  description.sequences.push_back({{0, 0, 0, -2, 0, 0, 0}});
+  auto soft = panel_test::LoadClip(description);
   soft->x = 60;
   soft->y = 20;
   soft->subPixel = true;

@@ -22,7 +22,7 @@ namespace panel_test {
 
 using graphics::ClipFrameRecord;
 using graphics::ClipWriterImage;
-using graphics::ClipWriterSpec;
+using graphics::ClipDescription;
 using graphics::Color;
 
 class TestWindow : public OWindow {
@@ -57,25 +57,25 @@ inline ClipWriterImage Solid(int width, int height, Color color) {
 
 // Sequences of solid frames: colors[k][j] is frame j of sequence k. One
 // sequence makes a file whose frames go into the clip itself. No key.
-inline ClipWriterSpec SolidSpec(int width, int height, const std::vector<std::vector<Color>>& colors) {
-  ClipWriterSpec spec;
+inline ClipDescription SolidClip(int width, int height, const std::vector<std::vector<Color>>& colors) {
+  ClipDescription description;
   for (const auto& sequence : colors) {
     std::vector<ClipFrameRecord> frames;
     for (Color c : sequence) {
-      frames.push_back({0, 0, static_cast<int32_t>(spec.images.size()), -2, 0, 0, 0});
-      spec.images.push_back(Solid(width, height, c));
+      frames.push_back({0, 0, static_cast<int32_t>(description.images.size()), -2, 0, 0, 0});
+      description.images.push_back(Solid(width, height, c));
     }
-    spec.sequences.push_back(frames);
+    description.sequences.push_back(frames);
   }
-  return spec;
+  return description;
 }
 
-// A clip of type T loaded from `spec`; the test fails when it does not load.
+// A clip of type T loaded from `description`; the test fails when it does not load.
 template <class T = graphics::OClip>
-std::unique_ptr<T> LoadClip(const ClipWriterSpec& spec) {
+std::unique_ptr<T> LoadClip(const ClipDescription& description) {
   std::vector<uint8_t> bytes;
   std::string error;
-  EXPECT_TRUE(graphics::BuildClipBytes(spec, bytes, &error)) << error;
+  EXPECT_TRUE(graphics::BuildClipBytes(description, bytes, &error)) << error;
   auto clip = std::make_unique<T>();
   EXPECT_TRUE(clip->LoadFromMemory(bytes));
   return clip;
@@ -84,7 +84,7 @@ std::unique_ptr<T> LoadClip(const ClipWriterSpec& spec) {
 // A one-frame solid sprite at (x, y, z).
 inline std::unique_ptr<graphics::OClip> SolidClip(int width, int height, Color color, double x = 0,
                                                   double y = 0, double z = 0) {
-  auto clip = LoadClip(SolidSpec(width, height, {{color}}));
+  auto clip = LoadClip(SolidClip(width, height, {{color}}));
   clip->x = x;
   clip->y = y;
   clip->z = z;
@@ -94,8 +94,8 @@ inline std::unique_ptr<graphics::OClip> SolidClip(int width, int height, Color c
 // A control of type T made as the game makes its controls: a copy of a
 // loaded clip.
 template <class T>
-std::unique_ptr<T> ControlFrom(const ClipWriterSpec& spec, double x, double y, double z = 0) {
-  auto source = LoadClip(spec);
+std::unique_ptr<T> ControlFrom(const ClipDescription& description, double x, double y, double z = 0) {
+  auto source = LoadClip(description);
   auto control = std::make_unique<T>();
   control->CopyFrom(source.get(), 0);
   control->x = x;

@@ -46,11 +46,11 @@ void ExpectImage(OBitmap& bitmap, const ClipWriterImage& image) {
 // S = 0, 1, 2
 
 TEST(ClipFile, WithoutSequencesEveryImageIsAKeyedFrameCyclingEvery100Ms) {
-  ClipWriterSpec spec;
-  spec.images = {SolidImage(2, 2, 0x112233, 0x000000), SolidImage(3, 1, 0x445566, 0x000000),
+  ClipDescription description;
+  description.images = {SolidImage(2, 2, 0x112233, 0x000000), SolidImage(3, 1, 0x445566, 0x000000),
                  SolidImage(1, 4, 0x778899, 0x000000)};
   OClip clip;
-  ASSERT_TRUE(LoadBytes(clip, Build(spec)));
+  ASSERT_TRUE(LoadBytes(clip, Build(description)));
   ASSERT_EQ(clip.frames.size(), 3u);
   EXPECT_EQ(clip.frameCount, 3);
   EXPECT_TRUE(clip.sequences.empty());
@@ -60,7 +60,7 @@ TEST(ClipFile, WithoutSequencesEveryImageIsAKeyedFrameCyclingEvery100Ms) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(clip.frames[i]->colorKey, keys[i]);
     EXPECT_EQ(clip.frames[i]->frameAction, 0);
-    ExpectImage(*clip.frames[i], spec.images[i]);
+    ExpectImage(*clip.frames[i], description.images[i]);
   }
   EXPECT_EQ(clip.currentImages.at(0), clip.frames[0].get());
 
@@ -77,27 +77,27 @@ TEST(ClipFile, WithoutSequencesEveryImageIsAKeyedFrameCyclingEvery100Ms) {
 }
 
 TEST(ClipFile, OneSequencePutsItsFramesInTheClipItself) {
-  ClipWriterSpec spec;
-  spec.images = {PatternImage(4, 2, 1), PatternImage(3, 5, 2)};
-  spec.sequences = {{Frame(0), Frame(1), Frame(0)}};
+  ClipDescription description;
+  description.images = {PatternImage(4, 2, 1), PatternImage(3, 5, 2)};
+  description.sequences = {{Frame(0), Frame(1), Frame(0)}};
   OClip clip;
-  ASSERT_TRUE(LoadBytes(clip, Build(spec)));
+  ASSERT_TRUE(LoadBytes(clip, Build(description)));
   EXPECT_TRUE(clip.sequences.empty());
   EXPECT_EQ(clip.sequenceCount, 0);
   ASSERT_EQ(clip.frames.size(), 3u);
   EXPECT_EQ(clip.frameCount, 3);
   EXPECT_EQ(clip.width, 4);
   EXPECT_EQ(clip.height, 5);
-  ExpectImage(*clip.frames[1], spec.images[1]);
+  ExpectImage(*clip.frames[1], description.images[1]);
   EXPECT_EQ(clip.frames[2]->Data(), clip.frames[0]->Data());
 }
 
 TEST(ClipFile, TwoSequencesBecomeChildrenAndTheSizeIsTheMaximumOverBoth) {
-  ClipWriterSpec spec;
-  spec.images = {PatternImage(4, 2, 1), PatternImage(6, 3, 2), PatternImage(2, 7, 3)};
-  spec.sequences = {{Frame(0)}, {Frame(1), Frame(2)}};
+  ClipDescription description;
+  description.images = {PatternImage(4, 2, 1), PatternImage(6, 3, 2), PatternImage(2, 7, 3)};
+  description.sequences = {{Frame(0)}, {Frame(1), Frame(2)}};
   OClip clip;
-  ASSERT_TRUE(LoadBytes(clip, Build(spec)));
+  ASSERT_TRUE(LoadBytes(clip, Build(description)));
   EXPECT_TRUE(clip.frames.empty());
   ASSERT_EQ(clip.sequences.size(), 2u);
   EXPECT_EQ(clip.sequenceCount, 2);
@@ -108,7 +108,7 @@ TEST(ClipFile, TwoSequencesBecomeChildrenAndTheSizeIsTheMaximumOverBoth) {
   EXPECT_EQ(clip.sequences[1]->width, 6);
   EXPECT_EQ(clip.sequences[1]->height, 7);
   for (const auto& child : clip.sequences) EXPECT_EQ(child->parent, &clip);
-  ExpectImage(*clip.sequences[1]->frames[1], spec.images[2]);
+  ExpectImage(*clip.sequences[1]->frames[1], description.images[2]);
 
   clip.SetFrame(1, 1);
   EXPECT_EQ(clip.currentSequence, 1);
@@ -116,11 +116,11 @@ TEST(ClipFile, TwoSequencesBecomeChildrenAndTheSizeIsTheMaximumOverBoth) {
 }
 
 TEST(ClipFile, NegativeCountsReadNothing) {
-  ClipWriterSpec spec;
-  spec.images = {PatternImage(2, 2, 1)};
-  spec.sequences = {{Frame(0)}};
+  ClipDescription description;
+  description.images = {PatternImage(2, 2, 1)};
+  description.sequences = {{Frame(0)}};
   ClipFileLayout layout;
-  std::vector<uint8_t> bytes = Build(spec, &layout);
+  std::vector<uint8_t> bytes = Build(description, &layout);
   // S = -3: no sequence is read, the image is discarded.
   std::vector<uint8_t> noSequences = bytes;
   PutInt(noSequences, 16, -3);
@@ -144,15 +144,15 @@ TEST(ClipFile, NegativeCountsReadNothing) {
 // Images shared by frames, images no frame names, the sheet
 
 TEST(ClipFile, FramesOfOneImageSharePixelsButKeepTheirOwnOffsetsAndKeys) {
-  ClipWriterSpec spec;
-  spec.images = {SolidImage(2, 2, 0x010203, 0x0000FF), SolidImage(3, 3, 0x0A0B0C, 0x00FF00),
+  ClipDescription description;
+  description.images = {SolidImage(2, 2, 0x010203, 0x0000FF), SolidImage(3, 3, 0x0A0B0C, 0x00FF00),
                  SolidImage(1, 1, 0x202020, 0x202020)};
-  spec.sheetWidth = 8;
-  spec.sheetHeight = 4;
-  spec.sequences = {{Frame(0, 0x00FF00, 0, 0, 0, 5, 6), Frame(0, -1, 0, 0, 0, -1, 2),
+  description.sheetWidth = 8;
+  description.sheetHeight = 4;
+  description.sequences = {{Frame(0, 0x00FF00, 0, 0, 0, 5, 6), Frame(0, -1, 0, 0, 0, -1, 2),
                      Frame(2, -2)}};
   OClip clip;
-  ASSERT_TRUE(LoadBytes(clip, Build(spec)));
+  ASSERT_TRUE(LoadBytes(clip, Build(description)));
   ASSERT_EQ(clip.frames.size(), 3u);
   OBitmap& first = *clip.frames[0];
   OBitmap& second = *clip.frames[1];
@@ -175,14 +175,14 @@ TEST(ClipFile, FramesOfOneImageSharePixelsButKeepTheirOwnOffsetsAndKeys) {
   EXPECT_EQ(first.ColumnOffset(), 0);
   EXPECT_EQ(clip.frames[2]->ColumnOffset(), 5);
   EXPECT_EQ(clip.sheet->users, 2);
-  ExpectImage(*clip.frames[2], spec.images[2]);
+  ExpectImage(*clip.frames[2], description.images[2]);
 }
 
 TEST(ClipFile, WithoutASheetEveryImageHasStorageOfItsOwn) {
-  ClipWriterSpec spec;
-  spec.images = {PatternImage(2, 2, 1), PatternImage(3, 3, 2)};
+  ClipDescription description;
+  description.images = {PatternImage(2, 2, 1), PatternImage(3, 3, 2)};
   OClip clip(graphics::DibSection::Make(16, 16));
-  ASSERT_TRUE(LoadBytes(clip, Build(spec)));
+  ASSERT_TRUE(LoadBytes(clip, Build(description)));
   EXPECT_EQ(clip.sheet, nullptr);
   ASSERT_EQ(clip.frames.size(), 2u);
   EXPECT_NE(clip.frames[0]->Sheet(), clip.frames[1]->Sheet());
@@ -198,15 +198,15 @@ TEST(ClipFile, ImagesMustFitTheSheetTheyDeclare) {
   const Case cases[] = {{7, 5, true}, {20, 9, true}, {6, 5, false}, {7, 4, false}, {1, 1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.sheetWidth) + "x" + std::to_string(c.sheetHeight));
-    ClipWriterSpec spec;
-    spec.images = {PatternImage(3, 2, 1), PatternImage(4, 5, 2, graphics::kClipKindRawPlane)};
-    spec.sheetWidth = c.sheetWidth;
-    spec.sheetHeight = c.sheetHeight;
+    ClipDescription description;
+    description.images = {PatternImage(3, 2, 1), PatternImage(4, 5, 2, graphics::kClipKindRawPlane)};
+    description.sheetWidth = c.sheetWidth;
+    description.sheetHeight = c.sheetHeight;
     OClip clip;
-    ASSERT_EQ(LoadBytes(clip, Build(spec)), c.loads);
+    ASSERT_EQ(LoadBytes(clip, Build(description)), c.loads);
     if (c.loads) {
-      ExpectImage(*clip.frames[0], spec.images[0]);
-      ExpectImage(*clip.frames[1], spec.images[1]);
+      ExpectImage(*clip.frames[0], description.images[0]);
+      ExpectImage(*clip.frames[1], description.images[1]);
       EXPECT_EQ(clip.frames[1]->ColumnOffset(), 3);
     }
   }
@@ -225,12 +225,12 @@ TEST(ClipFile, FrameRecordKeys) {
       {0x00FF00, 0x00FF00}, {0, 0},   {0xFFFFFF, 0xFFFFFF}, {0x1000000, topLeft}, {INT32_MAX, topLeft},
       {-1, topLeft},        {-2, -2}, {INT32_MIN, INT32_MIN},
   };
-  ClipWriterSpec spec;
-  spec.images = {SolidImage(2, 2, topLeft, 0x000000)};
-  spec.sequences.emplace_back();
-  for (const Case& c : cases) spec.sequences[0].push_back(Frame(0, c.stored));
+  ClipDescription description;
+  description.images = {SolidImage(2, 2, topLeft, 0x000000)};
+  description.sequences.emplace_back();
+  for (const Case& c : cases) description.sequences[0].push_back(Frame(0, c.stored));
   OClip clip;
-  ASSERT_TRUE(LoadBytes(clip, Build(spec)));
+  ASSERT_TRUE(LoadBytes(clip, Build(description)));
   ASSERT_EQ(clip.frames.size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(clip.frames[i]->colorKey, cases[i].key) << "stored key " << cases[i].stored;
@@ -238,12 +238,12 @@ TEST(ClipFile, FrameRecordKeys) {
 }
 
 TEST(ClipFile, FrameScriptsAndOffsetsAreReadAsWritten) {
-  ClipWriterSpec spec;
-  spec.images = {PatternImage(2, 2, 1)};
-  spec.sequences = {{Frame(0, -2, 3, 7, -1, 10, -20), Frame(0, -2, -5, INT32_MIN, INT32_MAX)},
+  ClipDescription description;
+  description.images = {PatternImage(2, 2, 1)};
+  description.sequences = {{Frame(0, -2, 3, 7, -1, 10, -20), Frame(0, -2, -5, INT32_MIN, INT32_MAX)},
                     {Frame(0, -2, 4, 2, 1000)}};
   OClip clip;
-  ASSERT_TRUE(LoadBytes(clip, Build(spec)));
+  ASSERT_TRUE(LoadBytes(clip, Build(description)));
   const OBitmap& a = *clip.sequences[0]->frames[0];
   EXPECT_EQ(a.frameAction, 3);
   EXPECT_EQ(a.actionArg1, 7);
@@ -262,24 +262,24 @@ TEST(ClipFile, FrameScriptsAndOffsetsAreReadAsWritten) {
 TEST(ClipFile, AFrameNamingAMissingImageFails) {
   for (int32_t index : {2, 3, -1, INT32_MIN, INT32_MAX}) {
     SCOPED_TRACE(index);
-    ClipWriterSpec spec;
-    spec.images = {PatternImage(2, 2, 1), PatternImage(2, 2, 2)};
-    spec.sequences = {{Frame(0), Frame(index)}};
+    ClipDescription description;
+    description.images = {PatternImage(2, 2, 1), PatternImage(2, 2, 2)};
+    description.sequences = {{Frame(0), Frame(index)}};
     OClip clip;
-    EXPECT_FALSE(LoadBytes(clip, Build(spec)));
+    EXPECT_FALSE(LoadBytes(clip, Build(description)));
   }
 }
 
 TEST(ClipFile, FramesAddedBeforeAFaultStayInTheClip) {
-  ClipWriterSpec spec;
-  spec.images = {PatternImage(2, 2, 1), PatternImage(3, 3, 2)};
-  spec.sequences = {{Frame(0), Frame(1)}, {Frame(1), Frame(7), Frame(0)}};
+  ClipDescription description;
+  description.images = {PatternImage(2, 2, 1), PatternImage(3, 3, 2)};
+  description.sequences = {{Frame(0), Frame(1)}, {Frame(1), Frame(7), Frame(0)}};
   OClip clip;
-  EXPECT_FALSE(LoadBytes(clip, Build(spec)));
+  EXPECT_FALSE(LoadBytes(clip, Build(description)));
   ASSERT_EQ(clip.sequences.size(), 2u);
   EXPECT_EQ(clip.sequences[0]->frames.size(), 2u);
   EXPECT_EQ(clip.sequences[1]->frames.size(), 1u);
-  ExpectImage(*clip.sequences[1]->frames[0], spec.images[1]);
+  ExpectImage(*clip.sequences[1]->frames[0], description.images[1]);
 }
 
 // ---------------------------------------------------------------------------
@@ -288,10 +288,10 @@ TEST(ClipFile, FramesAddedBeforeAFaultStayInTheClip) {
 TEST(ClipFile, AThousandImagesLoadAndAThousandAndOneFail) {
   for (int count : {1000, 1001}) {
     SCOPED_TRACE(count);
-    ClipWriterSpec spec;
-    for (int i = 0; i < count; ++i) spec.images.push_back(SolidImage(1, 1, i, i));
+    ClipDescription description;
+    for (int i = 0; i < count; ++i) description.images.push_back(SolidImage(1, 1, i, i));
     OClip clip;
-    const bool loaded = LoadBytes(clip, Build(spec));
+    const bool loaded = LoadBytes(clip, Build(description));
     EXPECT_EQ(loaded, count <= 1000);
     EXPECT_EQ(clip.frames.size(), loaded ? 1000u : 0u);
     if (loaded) {
@@ -303,12 +303,12 @@ TEST(ClipFile, AThousandImagesLoadAndAThousandAndOneFail) {
 TEST(ClipFile, KindsFourFiveAndSixCarryAPlaneAndOtherRawKindsNone) {
   for (int32_t kind : {0, 1, 4, 5, 6, 7, 9, 11, 25, 27, -4}) {
     SCOPED_TRACE(kind);
-    ClipWriterSpec spec;
-    spec.images = {PatternImage(5, 3, kind, kind)};
-    spec.sequences = {{Frame(0)}};
+    ClipDescription description;
+    description.images = {PatternImage(5, 3, kind, kind)};
+    description.sequences = {{Frame(0)}};
     OClip clip;
-    ASSERT_TRUE(LoadBytes(clip, Build(spec)));
-    ExpectImage(*clip.frames[0], spec.images[0]);
+    ASSERT_TRUE(LoadBytes(clip, Build(description)));
+    ExpectImage(*clip.frames[0], description.images[0]);
     EXPECT_EQ(clip.frames[0]->Plane() != nullptr, kind >= 4 && kind <= 6);
   }
 }
@@ -317,7 +317,7 @@ TEST(ClipFile, KindsFourFiveAndSixCarryAPlaneAndOtherRawKindsNone) {
 // JPEG-coded images
 
 struct JpegFixture {
-  ClipWriterSpec spec;
+  ClipDescription description;
   std::vector<uint8_t> bytes;
   ClipFileLayout layout;
 };
@@ -330,9 +330,9 @@ JpegFixture TwoJpegImages() {
   ClipWriterImage b = SmoothImage(8, 8, graphics::kClipKindJpegPlane);
   EXPECT_TRUE(graphics::EncodeJpeg(a.pixels.data(), 16, 8, 48, 90, a.jpeg));
   EXPECT_TRUE(graphics::EncodeJpeg(b.pixels.data(), 8, 8, 24, 75, b.jpeg));
-  f.spec.images = {a, b, PatternImage(3, 2, 5)};
-  f.spec.sequences = {{Frame(0), Frame(1), Frame(2)}};
-  f.bytes = Build(f.spec, &f.layout);
+  f.description.images = {a, b, PatternImage(3, 2, 5)};
+  f.description.sequences = {{Frame(0), Frame(1), Frame(2)}};
+  f.bytes = Build(f.description, &f.layout);
   return f;
 }
 
@@ -350,29 +350,29 @@ TEST(ClipJpegImages, DecodeToWhatLibjpegGivesForTheStream) {
   OClip clip;
   ASSERT_TRUE(LoadBytes(clip, f.bytes));
   ASSERT_EQ(clip.frames.size(), 3u);
-  ExpectImage(*clip.frames[0], Decoded(f.spec.images[0]));
-  ExpectImage(*clip.frames[1], Decoded(f.spec.images[1]));
-  ExpectImage(*clip.frames[2], f.spec.images[2]);
+  ExpectImage(*clip.frames[0], Decoded(f.description.images[0]));
+  ExpectImage(*clip.frames[1], Decoded(f.description.images[1]));
+  ExpectImage(*clip.frames[2], f.description.images[2]);
   // And close to the source picture: red stays in the red byte.
   EXPECT_NEAR((clip.frames[0]->PixelAt(8, 4) >> 16) & 0xFF, 200, 6);
 }
 
 TEST(ClipJpegImages, WriterEncodesPixelsItself) {
-  ClipWriterSpec spec;
-  spec.images = {SmoothImage(24, 16, graphics::kClipKindJpegPlane)};
-  spec.sequences = {{Frame(0)}};
+  ClipDescription description;
+  description.images = {SmoothImage(24, 16, graphics::kClipKindJpegPlane)};
+  description.sequences = {{Frame(0)}};
   OClip clip;
-  ASSERT_TRUE(LoadBytes(clip, Build(spec)));
+  ASSERT_TRUE(LoadBytes(clip, Build(description)));
   OBitmap& image = *clip.frames[0];
   ASSERT_EQ(image.Width(), 24);
   for (int y = 0; y < 16; y += 5) {
     for (int x = 0; x < 24; x += 7) {
-      const Color want = PixelOf(spec.images[0], x, y), got = image.PixelAt(x, y);
+      const Color want = PixelOf(description.images[0], x, y), got = image.PixelAt(x, y);
       for (int shift : {0, 8, 16}) {
         EXPECT_NEAR((got >> shift) & 0xFF, (want >> shift) & 0xFF, 8) << x << "," << y;
       }
     }
-    EXPECT_EQ(image.PlaneRow(y)[3], spec.images[0].plane[y * 24 + 3]);
+    EXPECT_EQ(image.PlaneRow(y)[3], description.images[0].plane[y * 24 + 3]);
   }
 }
 
@@ -386,7 +386,7 @@ TEST(ClipJpegImages, ALengthOtherThanLFails) {
     SCOPED_TRACE("image " + std::to_string(c.image) + " L " + std::to_string(c.delta));
     JpegFixture f = TwoJpegImages();
     const size_t at = f.layout.imageOffsets[c.image] + 12;
-    PutInt(f.bytes, at, static_cast<int32_t>(f.spec.images[c.image].jpeg.size()) + c.delta);
+    PutInt(f.bytes, at, static_cast<int32_t>(f.description.images[c.image].jpeg.size()) + c.delta);
     OClip clip;
     EXPECT_FALSE(LoadBytes(clip, f.bytes));
     EXPECT_TRUE(clip.frames.empty());
@@ -407,10 +407,10 @@ std::vector<uint8_t> EncipherBlocks(std::vector<uint8_t> plain) {
 
 // A file whose one JPEG-coded image stores `stored` with L = `plainLength`.
 std::vector<uint8_t> FileWithStoredStream(const std::vector<uint8_t>& stored, int32_t plainLength) {
-  ClipWriterSpec spec;
-  spec.images = {SmoothImage(8, 8, graphics::kClipKindJpeg)};
+  ClipDescription description;
+  description.images = {SmoothImage(8, 8, graphics::kClipKindJpeg)};
   ClipFileLayout layout;
-  std::vector<uint8_t> bytes = Build(spec, &layout);
+  std::vector<uint8_t> bytes = Build(description, &layout);
   bytes.resize(layout.imageOffsets[0] + 12);
   const size_t at = bytes.size();
   bytes.resize(at + 8);
@@ -477,20 +477,20 @@ TEST(ClipJpegImages, AStreamOfAnotherSizeThanItsHeaderFails) {
     ClipWriterImage image = SmoothImage(16, 8, kind);
     ClipWriterImage smaller = SmoothImage(8, 8, kind);
     ASSERT_TRUE(graphics::EncodeJpeg(smaller.pixels.data(), 8, 8, 24, 90, image.jpeg));
-    ClipWriterSpec spec;
-    spec.images = {image};
+    ClipDescription description;
+    description.images = {image};
     OClip clip;
-    EXPECT_FALSE(LoadBytes(clip, Build(spec)));
+    EXPECT_FALSE(LoadBytes(clip, Build(description)));
   }
 }
 
 TEST(ClipJpegImages, AStreamLibjpegRejectsFails) {
   ClipWriterImage image = SmoothImage(8, 8, graphics::kClipKindJpeg);
   image.jpeg.assign(300, 0x5A);  // deciphers to the right length, but is no JPEG
-  ClipWriterSpec spec;
-  spec.images = {image};
+  ClipDescription description;
+  description.images = {image};
   OClip clip;
-  EXPECT_FALSE(LoadBytes(clip, Build(spec)));
+  EXPECT_FALSE(LoadBytes(clip, Build(description)));
 }
 
 // ---------------------------------------------------------------------------
@@ -500,14 +500,14 @@ TEST(ClipFile, EveryTruncationFails) {
   // Header, raw image, raw image with plane, both JPEG kinds, a shared
   // sheet, two sequences: every byte but the last belongs to a structure
   // that Load reads, so every shorter prefix must fail.
-  ClipWriterSpec spec;
-  spec.images = {PatternImage(3, 2, 1), PatternImage(2, 2, 2, graphics::kClipKindRawPlane),
+  ClipDescription description;
+  description.images = {PatternImage(3, 2, 1), PatternImage(2, 2, 2, graphics::kClipKindRawPlane),
                  SmoothImage(8, 8, graphics::kClipKindJpeg),
                  SmoothImage(8, 8, graphics::kClipKindJpegPlane)};
-  spec.sheetWidth = 21;
-  spec.sheetHeight = 8;
-  spec.sequences = {{Frame(0), Frame(2)}, {Frame(1), Frame(3), Frame(1)}};
-  const std::vector<uint8_t> bytes = Build(spec);
+  description.sheetWidth = 21;
+  description.sheetHeight = 8;
+  description.sequences = {{Frame(0), Frame(2)}, {Frame(1), Frame(3), Frame(1)}};
+  const std::vector<uint8_t> bytes = Build(description);
   OClip clip;
   ASSERT_TRUE(LoadBytes(clip, bytes));
   for (size_t size = 0; size < bytes.size(); ++size) {
@@ -517,9 +517,9 @@ TEST(ClipFile, EveryTruncationFails) {
 }
 
 TEST(ClipFile, EverySignatureByteCounts) {
-  ClipWriterSpec spec;
-  spec.images = {PatternImage(2, 2, 1)};
-  const std::vector<uint8_t> bytes = Build(spec);
+  ClipDescription description;
+  description.images = {PatternImage(2, 2, 1)};
+  const std::vector<uint8_t> bytes = Build(description);
   for (size_t i = 0; i < 12; ++i) {
     std::vector<uint8_t> bad = bytes;
     bad[i] ^= 0x20;
@@ -549,10 +549,10 @@ TEST(ClipFile, HostileSizesFailWithoutAllocating) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ClipWriterSpec spec;
-    spec.images = {c.kind == 10 ? SmoothImage(4, 4, c.kind) : PatternImage(4, 4, 1, c.kind)};
+    ClipDescription description;
+    description.images = {c.kind == 10 ? SmoothImage(4, 4, c.kind) : PatternImage(4, 4, 1, c.kind)};
     ClipFileLayout layout;
-    std::vector<uint8_t> bytes = Build(spec, &layout);
+    std::vector<uint8_t> bytes = Build(description, &layout);
     PutInt(bytes, layout.imageOffsets[0] + c.offset, c.value);
     if (std::string(c.name) == "huge JPEG image") PutInt(bytes, layout.imageOffsets[0] + 4, 60000);
     OClip clip;
@@ -565,11 +565,11 @@ TEST(ClipFile, StorageBeyondTheLimitIsRefusedBeforeDecoding) {
   // Two JPEG-coded images may each be small in the file and still claim a
   // picture of 9000 x 9000 (a truncated stream decodes in full); together
   // they need more storage than one clip file may take.
-  ClipWriterSpec spec;
-  spec.images = {SmoothImage(8, 8, graphics::kClipKindJpeg),
+  ClipDescription description;
+  description.images = {SmoothImage(8, 8, graphics::kClipKindJpeg),
                  SmoothImage(8, 8, graphics::kClipKindJpeg)};
   ClipFileLayout layout;
-  std::vector<uint8_t> bytes = Build(spec, &layout);
+  std::vector<uint8_t> bytes = Build(description, &layout);
   for (size_t at : layout.imageOffsets) {
     PutInt(bytes, at, 9000);
     PutInt(bytes, at + 4, 9000);
@@ -584,7 +584,7 @@ TEST(ClipFile, StorageBeyondTheLimitIsRefusedBeforeDecoding) {
   EXPECT_FALSE(LoadBytes(clip, bytes));
 
   // So is a sheet larger than the limit.
-  ClipWriterSpec onSheet;
+  ClipDescription onSheet;
   onSheet.images = {PatternImage(2, 2, 1)};
   onSheet.sheetWidth = 65535;
   onSheet.sheetHeight = 65535;
@@ -596,11 +596,11 @@ TEST(ClipFile, StorageBeyondTheLimitIsRefusedBeforeDecoding) {
 
 TEST(ClipFile, LoadReadsAFileAndStartsAfresh) {
   const auto dir = ScratchDir();
-  ClipWriterSpec first;
+  ClipDescription first;
   first.images = {PatternImage(2, 2, 1), PatternImage(2, 2, 2)};
   first.sheetWidth = 4;
   first.sheetHeight = 2;
-  ClipWriterSpec second;
+  ClipDescription second;
   second.images = {PatternImage(5, 1, 3, graphics::kClipKindRawPlane)};
   std::string error;
   ASSERT_TRUE(graphics::WriteClipFile(dir / "first.clp", first, &error)) << error;
@@ -631,48 +631,48 @@ TEST(ClipFile, LoadReadsAFileAndStartsAfresh) {
 TEST(ClipWriter, CheckRefusesWhatTheGameWouldNotLoad) {
   struct Case {
     const char* name;
-    void (*spoil)(ClipWriterSpec&);
+    void (*spoil)(ClipDescription&);
   };
   const Case cases[] = {
-      {"too few pixel bytes", [](ClipWriterSpec& s) { s.images[0].pixels.pop_back(); }},
-      {"missing plane", [](ClipWriterSpec& s) { s.images[1].plane.clear(); }},
-      {"zero height", [](ClipWriterSpec& s) { s.images[0].height = 0; }},
-      {"frame names a missing image", [](ClipWriterSpec& s) { s.sequences[0][0].image = 2; }},
-      {"sheet too narrow", [](ClipWriterSpec& s) { s.sheetWidth = 4; s.sheetHeight = 3; }},
-      {"half a sheet", [](ClipWriterSpec& s) { s.sheetWidth = 10; }},
+      {"too few pixel bytes", [](ClipDescription& s) { s.images[0].pixels.pop_back(); }},
+      {"missing plane", [](ClipDescription& s) { s.images[1].plane.clear(); }},
+      {"zero height", [](ClipDescription& s) { s.images[0].height = 0; }},
+      {"frame names a missing image", [](ClipDescription& s) { s.sequences[0][0].image = 2; }},
+      {"sheet too narrow", [](ClipDescription& s) { s.sheetWidth = 4; s.sheetHeight = 3; }},
+      {"half a sheet", [](ClipDescription& s) { s.sheetWidth = 10; }},
       {"1001 images",
-       [](ClipWriterSpec& s) { s.images.resize(1001, SolidImage(1, 1, 0, 0)); }},
+       [](ClipDescription& s) { s.images.resize(1001, SolidImage(1, 1, 0, 0)); }},
       {"JPEG stream of another size",
-       [](ClipWriterSpec& s) {
+       [](ClipDescription& s) {
          s.images[0].kind = graphics::kClipKindJpeg;
          ClipWriterImage other = SmoothImage(8, 8, graphics::kClipKindJpeg);
          graphics::EncodeJpeg(other.pixels.data(), 8, 8, 24, 90, s.images[0].jpeg);
        }},
   };
   auto good = [] {
-    ClipWriterSpec spec;
-    spec.images = {PatternImage(3, 3, 1), PatternImage(2, 2, 2, graphics::kClipKindRawPlane)};
-    spec.sequences = {{Frame(0), Frame(1)}};
-    return spec;
+    ClipDescription description;
+    description.images = {PatternImage(3, 3, 1), PatternImage(2, 2, 2, graphics::kClipKindRawPlane)};
+    description.sequences = {{Frame(0), Frame(1)}};
+    return description;
   };
   std::string error;
-  ASSERT_TRUE(graphics::CheckClipSpec(good(), &error)) << error;
+  ASSERT_TRUE(graphics::CheckClipDescription(good(), &error)) << error;
   for (const Case& c : cases) {
-    ClipWriterSpec spec = good();
-    c.spoil(spec);
+    ClipDescription description = good();
+    c.spoil(description);
     error.clear();
-    EXPECT_FALSE(graphics::CheckClipSpec(spec, &error)) << c.name;
+    EXPECT_FALSE(graphics::CheckClipDescription(description, &error)) << c.name;
     EXPECT_FALSE(error.empty()) << c.name;
   }
 }
 
 TEST(ClipWriter, BytesFollowTheLayoutExactly) {
-  ClipWriterSpec spec;
-  spec.images = {SolidImage(1, 1, 0x112233, 0x112233, 4)};
-  spec.images[0].plane = {0x7F};
-  spec.sheetWidth = 2;
-  spec.sheetHeight = 3;
-  spec.sequences = {{Frame(0, 0x445566, 5, -1, 1000, 7, -8)}};
+  ClipDescription description;
+  description.images = {SolidImage(1, 1, 0x112233, 0x112233, 4)};
+  description.images[0].plane = {0x7F};
+  description.sheetWidth = 2;
+  description.sheetHeight = 3;
+  description.sequences = {{Frame(0, 0x445566, 5, -1, 1000, 7, -8)}};
   const std::vector<uint8_t> want = {
       'K', 'o', 'l', 'v', 'a', 'r', 'i', 'n', ' ', 'c', 'l', 'p',  // signature
       1, 0, 0, 0,                                                  // N
@@ -687,7 +687,7 @@ TEST(ClipWriter, BytesFollowTheLayoutExactly) {
       0x66, 0x55, 0x44, 0, 5, 0, 0, 0,                             // key, action
       0xFF, 0xFF, 0xFF, 0xFF, 0xE8, 0x03, 0, 0,                    // arg1, arg2
   };
-  EXPECT_EQ(Build(spec), want);
+  EXPECT_EQ(Build(description), want);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace clip_test {
 
 using graphics::ClipFrameRecord;
 using graphics::ClipWriterImage;
-using graphics::ClipWriterSpec;
+using graphics::ClipDescription;
 using graphics::Color;
 
 // A raw image filled with `fill`, except its top-left pixel, which is
@@ -83,12 +83,12 @@ inline ClipFrameRecord Frame(int image, int key = -2, int action = 0, int arg1 =
   return {x, y, image, key, action, arg1, arg2};
 }
 
-// The bytes of `spec`; the test fails when the writer refuses.
-inline std::vector<uint8_t> Build(const ClipWriterSpec& spec,
+// The bytes of `description`; the test fails when the writer refuses.
+inline std::vector<uint8_t> Build(const ClipDescription& description,
                                   graphics::ClipFileLayout* layout = nullptr) {
   std::vector<uint8_t> bytes;
   std::string error;
-  EXPECT_TRUE(graphics::BuildClipBytes(spec, bytes, &error, layout)) << error;
+  EXPECT_TRUE(graphics::BuildClipBytes(description, bytes, &error, layout)) << error;
   return bytes;
 }
 

@@ -38,21 +38,21 @@ ToolRun Tool(const std::string& arguments, const fs::path& dir) {
 
 std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 
-fs::path Write(const fs::path& dir, const std::string& name, const ClipWriterSpec& spec) {
-  const std::vector<uint8_t> bytes = Build(spec);
+fs::path Write(const fs::path& dir, const std::string& name, const ClipDescription& description) {
+  const std::vector<uint8_t> bytes = Build(description);
   std::ofstream(dir / name, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return dir / name;
 }
 
-ClipWriterSpec Sprite() {
-  ClipWriterSpec spec;
-  spec.images = {PatternImage(3, 2, 1, graphics::kClipKindRawPlane), PatternImage(4, 5, 2),
+ClipDescription Sprite() {
+  ClipDescription description;
+  description.images = {PatternImage(3, 2, 1, graphics::kClipKindRawPlane), PatternImage(4, 5, 2),
                  SmoothImage(8, 8, graphics::kClipKindJpeg)};
-  spec.sheetWidth = 15;
-  spec.sheetHeight = 8;
-  spec.sequences = {{Frame(0, 0xFF00FF, 0, 0, 0, 1, -2)}, {Frame(2, -2, 4, 0, 1000), Frame(0)}};
-  return spec;
+  description.sheetWidth = 15;
+  description.sheetHeight = 8;
+  description.sequences = {{Frame(0, 0xFF00FF, 0, 0, 0, 1, -2)}, {Frame(2, -2, 4, 0, 1000), Frame(0)}};
+  return description;
 }
 
 TEST(ClipTool, DescribesTheFileAsStored) {
@@ -67,9 +67,9 @@ TEST(ClipTool, DescribesTheFileAsStored) {
 
 TEST(ClipTool, FilesWithoutSequencesOrSheet) {
   const fs::path dir = ScratchDir();
-  ClipWriterSpec spec;
-  spec.images = {SolidImage(2, 3, 0, 0)};
-  const ToolRun run = Tool(Quoted(Write(dir, "plain.clp", spec)), dir);
+  ClipDescription description;
+  description.images = {SolidImage(2, 3, 0, 0)};
+  const ToolRun run = Tool(Quoted(Write(dir, "plain.clp", description)), dir);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
             "{\"ok\": true, \"width\": 2, \"height\": 3, \"images\": [[2, 3, 0]], "
@@ -78,10 +78,10 @@ TEST(ClipTool, FilesWithoutSequencesOrSheet) {
 
 TEST(ClipTool, DamagedFilesAreDescribedAsFarAsTheyGo) {
   const fs::path dir = ScratchDir();
-  ClipWriterSpec spec;
-  spec.images = {SolidImage(2, 3, 0, 0)};
-  spec.sequences = {{Frame(0), Frame(4)}, {Frame(0)}};
-  ToolRun run = Tool(Quoted(Write(dir, "bad.clp", spec)), dir);
+  ClipDescription description;
+  description.images = {SolidImage(2, 3, 0, 0)};
+  description.sequences = {{Frame(0), Frame(4)}, {Frame(0)}};
+  ToolRun run = Tool(Quoted(Write(dir, "bad.clp", description)), dir);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
             "{\"ok\": false, \"width\": 2, \"height\": 3, \"images\": [[2, 3, 0]], "
@@ -121,8 +121,8 @@ std::vector<uint8_t> ReadPng(const fs::path& path, int& width, int& height) {
 
 TEST(ClipTool, ExportsEveryImageWithThePlaneAsAlpha) {
   const fs::path dir = ScratchDir();
-  const ClipWriterSpec spec = Sprite();
-  const ToolRun run = Tool(Quoted(Write(dir, "sprite.clp", spec)) + " --export " + Quoted(dir / "png"), dir);
+  const ClipDescription description = Sprite();
+  const ToolRun run = Tool(Quoted(Write(dir, "sprite.clp", description)) + " --export " + Quoted(dir / "png"), dir);
   ASSERT_EQ(run.status, 0);
   int width = 0, height = 0;
   std::vector<uint8_t> rgba = ReadPng(dir / "png" / "image_000.png", width, height);
@@ -131,11 +131,11 @@ TEST(ClipTool, ExportsEveryImageWithThePlaneAsAlpha) {
   for (int y = 0; y < 2; ++y) {
     for (int x = 0; x < 3; ++x) {
       const uint8_t* p = &rgba[4 * (y * 3 + x)];
-      const Color c = PixelOf(spec.images[0], x, y);
+      const Color c = PixelOf(description.images[0], x, y);
       EXPECT_EQ(p[0], (c >> 16) & 0xFF);
       EXPECT_EQ(p[1], (c >> 8) & 0xFF);
       EXPECT_EQ(p[2], c & 0xFF);
-      EXPECT_EQ(p[3], 255 - spec.images[0].plane[y * 3 + x]);
+      EXPECT_EQ(p[3], 255 - description.images[0].plane[y * 3 + x]);
     }
   }
   rgba = ReadPng(dir / "png" / "image_001.png", width, height);

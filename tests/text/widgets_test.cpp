@@ -16,11 +16,11 @@ namespace {
 using engine::OClipCheckBox;
 using engine::OEngine;
 using graphics::ClipFrameRecord;
-using graphics::ClipWriterSpec;
+using graphics::ClipDescription;
 using graphics::OClip;
 using panel_test::LoadClip;
 using panel_test::PanelTest;
-using panel_test::SolidSpec;
+using panel_test::SolidClip;
 using text::AClipNum;
 using text::AProgressBar;
 using text::ARadioGroup;
@@ -39,7 +39,7 @@ class Bar : public PanelTest {
   void SetUp() override {
     PanelTest::SetUp();
     panel = std::make_unique<OEngine>(&window, 100, 100, 400, 100);
-    box = LoadClip(SolidSpec(12, 12, {{0x202020}, {0x00FF00}}));
+    box = LoadClip(SolidClip(12, 12, {{0x202020}, {0x00FF00}}));
     bar = std::make_unique<AProgressBar>(panel.get(), 10, 20, 30, -1, 2, box.get());
   }
 
@@ -108,7 +108,7 @@ TEST_F(PanelTest, BarOfAnEmptyTemplateStaysOffThePanel) {
 
 TEST_F(PanelTest, StackedRadioBoxesGoDownFromOneBoxBelowY) {
   OEngine panel(&window, 0, 0, 400, 300);
-  auto box = LoadClip(SolidSpec(20, 20, {{1}, {2}}));
+  auto box = LoadClip(SolidClip(20, 20, {{1}, {2}}));
   const OClip* templates[] = {box.get(), box.get(), box.get()};
   const int widths[] = {140, 90};
   ARadioGroup group(&panel, templates, 50, 100, -10, 4, widths, true);
@@ -129,11 +129,11 @@ TEST_F(PanelTest, StackedRadioBoxesGoDownFromOneBoxBelowY) {
 
 TEST_F(PanelTest, RadioSelectionIsExclusive) {
   OEngine panel(&window, 0, 0, 400, 300);
-  auto a = LoadClip(SolidSpec(20, 20, {{1}, {2}}));
+  auto a = LoadClip(SolidClip(20, 20, {{1}, {2}}));
   a->x = 30;
   a->y = 7;
   a->z = 3;
-  auto b = LoadClip(SolidSpec(20, 20, {{1}, {2}}));
+  auto b = LoadClip(SolidClip(20, 20, {{1}, {2}}));
   b->x = 30;
   b->y = 40;
   const OClip* templates[] = {a.get(), b.get()};
@@ -156,7 +156,7 @@ TEST_F(PanelTest, RadioSelectionIsExclusive) {
 
 TEST_F(PanelTest, RadioGroupLeavesThePanel) {
   OEngine panel(&window, 0, 0, 400, 300);
-  auto a = LoadClip(SolidSpec(20, 20, {{1}, {2}}));
+  auto a = LoadClip(SolidClip(20, 20, {{1}, {2}}));
   const OClip* templates[] = {a.get(), a.get()};
   {
     ARadioGroup group(&panel, templates, 0, 0, 0, 0);
@@ -173,19 +173,19 @@ constexpr int kFrames = 4;
 
 // Sequence k shows the digit k: frame 0 jumps to the resting last frame and
 // stops, the frames between roll on, the last one stops.
-ClipWriterSpec DigitSpec() {
-  ClipWriterSpec spec;
+ClipDescription DigitClip() {
+  ClipDescription description;
   for (int digit = 0; digit < 10; ++digit) {
     std::vector<ClipFrameRecord> frames;
     for (int f = 0; f < kFrames; ++f) {
-      const int image = static_cast<int>(spec.images.size());
-      spec.images.push_back(panel_test::Solid(6, 8, digit * 16 + f + 1));
+      const int image = static_cast<int>(description.images.size());
+      description.images.push_back(panel_test::Solid(6, 8, digit * 16 + f + 1));
       const int action = f == 0 ? 4 : f == kFrames - 1 ? 1 : 0;
       frames.push_back({0, 0, image, -2, action, kFrames - 1, 1000});
     }
-    spec.sequences.push_back(frames);
+    description.sequences.push_back(frames);
   }
-  return spec;
+  return description;
 }
 
 std::vector<int> Shown(const AClipNum& number) {
@@ -199,7 +199,7 @@ class Number : public PanelTest {
   void SetUp() override {
     PanelTest::SetUp();
     panel = std::make_unique<OEngine>(&window, 0, 0, 400, 100);
-    digit = LoadClip(DigitSpec());
+    digit = LoadClip(DigitClip());
   }
 
   std::unique_ptr<OEngine> panel;
@@ -296,7 +296,7 @@ TEST_F(Number, LoadsItsDigitsFromAFile) {
   std::filesystem::create_directories(dir);
   const std::filesystem::path file = dir / "num.clp";
   std::string error;
-  ASSERT_TRUE(graphics::WriteClipFile(file, DigitSpec(), &error)) << error;
+  ASSERT_TRUE(graphics::WriteClipFile(file, DigitClip(), &error)) << error;
 
   AClipNum number(panel.get(), file, 42, 3, 0, 0, 0, 0);
   EXPECT_EQ(Shown(number), (std::vector<int>{0, 4, 2}));
