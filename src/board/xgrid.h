@@ -1,0 +1,65 @@
+// CXGenericGrid: the second layer of the board. It adds what happens after
+// groups were found: the removed balls fade out shedding particles that
+// drift in a shared wind, a burst sprite per group piles up in the harvest
+// tray, the remaining balls rise into the gaps and the rows close up toward
+// the middle column, after which the board looks for groups again (a
+// cascade) until none forms and the turn ends. It also keeps the saved
+// game and flies the balls off the board at a level's end.
+#pragma once
+
+#include <vector>
+
+#include "board/grid.h"
+
+namespace board {
+
+// The horizontal drift added to every particle each tick, shared by all
+// boards of the process (0.01 at start).
+double& Wind();
+
+class CXGenericGrid : public CGenericGrid {
+ public:
+  CXGenericGrid(engine::OEngine* panel, const SpriteList* ballSet, const SpriteList* extraSet,
+                store::OConfig* config, std::string keyPrefix, int level);
+  // Particles are left to fall for a few seconds (the panel drops them);
+  // bursts are removed at once.
+  ~CXGenericGrid() override;
+
+  void Tick(uint32_t elapsedMs) override;
+  void SaveGame(store::OConfig* tree) override;
+  bool LoadGame(store::OConfig* tree) override;
+  bool IsCollectionDone() override;
+  void StartLevelExit() override;
+  void StepLevelExit() override;
+  void StartCentring() override;
+  void StepCentring() override;
+  void StepRemoval() override;
+  void StartRise() override;
+  void StepRise() override;
+  void StepFading() override;
+
+  // The one operation this layer adds: judge whether the board is stuck
+  // (the next layer has the test).
+  virtual void UpdateStuckFlag();
+
+  // Fields, in their fixed order: sprites the panel owns and the board
+  // moves or keeps.
+  std::vector<graphics::OClip*> particles;
+  std::vector<graphics::OClip*> bursts;
+
+ protected:
+  // One burst sprite of `color` into the harvest tray.
+  void AddBurst(int color);
+  // Falling particles: gravity, wind, fading; gone below the screen or
+  // when faded.
+  void MoveParticles();
+  // Removes and destroys every burst sprite.
+  void DropBursts();
+  // A path point toward (x, y) at a speed drawn from the generator.
+  static graphics::PointSpeed PathPoint(double x, double y);
+  // The start-up animation of every ball (opening sequence playing, its
+  // backing lighting up, a random pace).
+  void StartOpening();
+};
+
+}  // namespace board

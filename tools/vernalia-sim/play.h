@@ -1,0 +1,59 @@
+// Whole games played by a bot on boards built from the game's
+// configuration, to see how a set of configuration values plays: how long
+// games last, what they score, how deep the cascades go, and how fast the
+// board simulates.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "board/rules.h"
+
+namespace store {
+class OConfig;
+}
+
+namespace sim {
+
+enum class Bot {
+  Demo,    // the demonstration board's search: the first turn that makes a group
+  Greedy,  // the turn whose own groups score most (ties: the first)
+};
+
+struct PlayOptions {
+  std::string prefix;  // "xgenericex_novice" and so on
+  int games = 1;
+  uint64_t seed = 0;  // the clock of game i is seed + i
+  Bot bot = Bot::Demo;
+  int64_t tickLimit = 10000000;  // per game
+};
+
+struct PlayStats {
+  int games = 0;
+  int endedStuck = 0;      // the board judged itself stuck (IsFinished)
+  int endedNoMove = 0;     // the bot found no turn that makes a group
+  int endedLevelExit = 0;  // the balls flew off (a collection size that is reached)
+  std::vector<int32_t> scores;
+  int64_t turns = 0;
+  int64_t passes = 0;       // collapse passes, all games
+  int longestCascade = 0;   // most collapse passes after one turn
+  int64_t ticks = 0;        // board ticks, all games
+  double seconds = 0;       // wall time, all games
+};
+
+// The bot's choice on a board of colours, or nothing when no turn makes a
+// group.
+std::optional<board::Move> ChooseMove(Bot bot, std::span<const int> colors, int width, int height,
+                                      int groupSize, int colorCount, int startScore, int scoreStep);
+
+// Plays the games. False with `error` when the configuration cannot make a
+// board or a game runs past its tick limit.
+bool RunPlay(store::OConfig& config, const PlayOptions& options, PlayStats& stats, std::string& error);
+
+// One JSON line with the counts, means and timing.
+std::string PlayStatsJson(const PlayOptions& options, const PlayStats& stats);
+
+}  // namespace sim
