@@ -23,7 +23,12 @@ std::filesystem::path TemporaryNameFor(const std::filesystem::path& path) {
   uint64_t unique = stamp ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull) ^
                     reinterpret_cast<uintptr_t>(&counter);
   std::filesystem::path temporary = path;
-  temporary += "." + std::to_string(unique % 100000000ull) + ".tmp";
+  // Built piece by piece: GCC 12 warns falsely (-Wrestrict) about
+  // "." + std::string at -O3.
+  std::string suffix(1, '.');
+  suffix += std::to_string(unique % 100000000ull);
+  suffix += ".tmp";
+  temporary += suffix;
   return temporary;
 }
 

@@ -61,7 +61,7 @@ int RandomFrame(int frames) { return frames <= 1 ? 0 : graphics::Rand() % (frame
 
 AProgressBar::AProgressBar(engine::OEngine* panel, int boxCount, int x, int y, int z, int spacing,
                            const OClip* templateClip)
-    : panel_(panel), x_(x), y_(y), z_(z), boxHeight_(templateClip ? templateClip->height : 0) {
+    : panel_(panel), x_(x), y_(y), z_(z) {
   for (int i = 0; i < boxCount; ++i) {
     auto box = std::make_unique<OClipCheckBox>();
     box->CopyFrom(templateClip, 0);

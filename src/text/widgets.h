@@ -43,7 +43,6 @@ class AProgressBar {
   int y_ = 0;
   int z_ = 0;
   int runningWidth_ = 0;  // spacing and box widths laid out so far
-  int boxHeight_ = 0;
   // Boxes the panel would not take (an empty template) stay here, so the
   // pointers above never dangle.
   std::vector<std::unique_ptr<engine::OClipCheckBox>> unshown_;
