@@ -205,7 +205,16 @@ void BM_DecodeIntoBitmaps(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeIntoBitmaps)->Unit(benchmark::kMillisecond);
 
-// Keeps the console output and remembers each run's time per iteration.
+// The middle value (the mean of the two middle ones for an even count).
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Keeps the console output and remembers each run's time per iteration;
+// with --benchmark_repetitions the ratios use the median of the
+// repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -213,8 +222,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration) continue;
       // CPU time as well: on a shared machine it is the steadier figure.
-      real_[run.benchmark_name()] = run.GetAdjustedRealTime();
-      cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+      realRuns_[run.run_name.str()].push_back(run.GetAdjustedRealTime());
+      cpuRuns_[run.run_name.str()].push_back(run.GetAdjustedCPUTime());
+      real_[run.run_name.str()] = Median(realRuns_[run.run_name.str()]);
+      cpu_[run.run_name.str()] = Median(cpuRuns_[run.run_name.str()]);
     }
   }
 
@@ -242,6 +253,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("%-62s %8.2f %8.2f\n", label, real / real_.at(reference), cpu / cpu_.at(reference));
   }
 
+  std::map<std::string, std::vector<double>> realRuns_, cpuRuns_;
   std::map<std::string, double> real_, cpu_;
 };
 

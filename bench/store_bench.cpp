@@ -2,11 +2,14 @@
 // reference measured in the same run: OpenSSL's DES-CBC on the same 1 MiB
 // (every JPEG-coded sprite is deciphered at start-up), and a plain copy of
 // the same 100 KiB configuration text. The ratios are printed at the end.
+// Each way the cipher can take through many blocks is measured on its own
+// too.
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/des.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "store/config.h"
+#include "store/des.h"
 #include "store/enciphered.h"
 #include "store/keys.h"
 
@@ -51,6 +55,27 @@ void BM_DecipherBuffer(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kMiB));
 }
 BENCHMARK(BM_DecipherBuffer);
+
+// Each way of deciphering many blocks on the same 1 MiB, the key schedule
+// made per call as DecipherBuffer does.
+void BM_DecipherPath(benchmark::State& state, store::DesPath path) {
+  if (!store::DesPathAvailable(path)) {
+    state.SkipWithError("not available on this processor");
+    return;
+  }
+  const std::vector<uint8_t> plain = RandomBytes(kMiB);
+  std::vector<uint8_t> enciphered(kMiB + 8), out(kMiB);
+  store::EncipherBuffer(plain, enciphered, store::kClipImageKey);
+  for (auto _ : state) {
+    const store::Des des(store::kClipImageKey, store::DesHalves::Reversed);
+    benchmark::DoNotOptimize(des.DecipherChained(enciphered.data(), out.data(), kMiB / 8, 0, path));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kMiB));
+}
+BENCHMARK_CAPTURE(BM_DecipherPath, single, store::DesPath::Single);
+BENCHMARK_CAPTURE(BM_DecipherPath, interleaved, store::DesPath::Interleaved);
+BENCHMARK_CAPTURE(BM_DecipherPath, avx2, store::DesPath::Avx2);
 
 void OpenSslDesCbc(benchmark::State& state, int direction) {
   const std::vector<uint8_t> in = RandomBytes(kMiB);
@@ -122,13 +147,25 @@ void BM_ConfigCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_ConfigCopy);
 
-// Keeps the console output and remembers each run's time per iteration.
+// The middle value (the mean of the two middle ones for an even count).
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Keeps the console output and remembers each run's time per iteration;
+// with --benchmark_repetitions the ratios use the median of the
+// repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) seconds_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+      if (run.run_type != Run::RT_Iteration) continue;
+      std::vector<double>& times = runs_[run.run_name.str()];
+      times.push_back(run.GetAdjustedCPUTime());
+      seconds_[run.run_name.str()] = Median(times);
     }
   }
 
@@ -149,6 +186,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::printf("%-55s %8.2f\n", label, ia->second / ib->second);
   }
 
+  std::map<std::string, std::vector<double>> runs_;
   std::map<std::string, double> seconds_;
 };
 

@@ -1,7 +1,8 @@
-// The libjpeg glue: our own data source (a file or a block of memory, read
-// in 4096-byte refills), an error handler whose fatal exit jumps back to
-// the caller, scanline-at-a-time decoding into bitmaps (blue-green-red, as
-// bitmaps store pixels), and the encoder of the clip writer.
+// The libjpeg glue: our own data source (a file read in 4096-byte refills,
+// or a block of memory handed over whole), an error handler whose fatal
+// exit jumps back to the caller, decoding straight into the rows of bitmaps
+// (blue-green-red, as bitmaps store pixels), and the encoder of the clip
+// writer.
 //
 // libjpeg reports fatal errors by calling error_exit, which must not return;
 // ours prints the message and longjmps back to the function that set up the
@@ -27,6 +28,9 @@ namespace graphics {
 namespace {
 
 constexpr size_t kRefillBytes = 4096;
+
+// Rows asked for per call: a row of blocks is at most 16 rows high.
+constexpr int kRowsPerCall = 16;
 
 // Progressive streams can repeat scans over the whole picture; a hostile
 // one with thousands of them would keep a load busy for minutes. Real
@@ -80,15 +84,21 @@ SourceManager& SourceOf(j_decompress_ptr cinfo) {
   return *reinterpret_cast<SourceManager*>(cinfo->src);
 }
 
+// Points the library at the next bytes and tells how many there are.
+// Memory is handed over whole, where it lies: libjpeg-turbo decodes a
+// block's coefficients on its fast path only while enough bytes are
+// buffered for the next MCU, so small refills would send the end of every
+// refill through its slow path.
 size_t ReadMore(SourceManager& src) {
   if (src.file) {
     src.file->read(reinterpret_cast<char*>(src.buffer), kRefillBytes);
+    src.pub.next_input_byte = src.buffer;
     return static_cast<size_t>(src.file->gcount());
   }
-  const size_t n = std::min(kRefillBytes, src.remaining);
-  if (n) std::memcpy(src.buffer, src.memory, n);
+  const size_t n = src.remaining;
+  src.pub.next_input_byte = src.memory;
   src.memory += n;
-  src.remaining -= n;
+  src.remaining = 0;
   return n;
 }
 
@@ -105,9 +115,9 @@ boolean FillInputBuffer(j_decompress_ptr cinfo) {
     WARNMS(cinfo, JWRN_JPEG_EOF);
     src.buffer[0] = 0xFF;
     src.buffer[1] = JPEG_EOI;
+    src.pub.next_input_byte = src.buffer;
     n = 2;
   }
-  src.pub.next_input_byte = src.buffer;
   src.pub.bytes_in_buffer = n;
   src.anyRead = true;
   return TRUE;
@@ -165,15 +175,28 @@ void CopySwapped(uint8_t* dst, const uint8_t* src, size_t pixels) {
 
 #ifdef JCS_EXTENSIONS
 // libjpeg-turbo writes blue-green-red itself, so each scanline goes
-// straight into its picture row. Copying out of a row buffer instead costs
-// more than the whole decoding: the library fills aligned buffers with
-// non-temporal stores, so every row read back comes from memory.
+// straight into its picture row. Copying out of a row buffer it allocates
+// instead costs more than the whole decoding: the library writes rows that
+// start on a 32-byte boundary with non-temporal stores, so every row read
+// back comes from memory. (The same stores into a picture row that was just
+// filled, and so sits in the cache, cost about as much; see StagedRow.)
 constexpr J_COLOR_SPACE kOutputSpace = JCS_EXT_BGR;
 constexpr bool kSwapRows = false;
 #else
 constexpr J_COLOR_SPACE kOutputSpace = JCS_RGB;
 constexpr bool kSwapRows = true;
 #endif
+
+// libjpeg-turbo's vector colour conversion writes a row that starts on a
+// 32-byte boundary with non-temporal stores. Into a picture that was just
+// filled (its lines in the cache, changed) each such line must first go
+// back to memory, and whoever reads the picture next fetches it from
+// memory again; that was a tenth of the decoding time. Such rows are
+// decoded into staging rows that start 16 bytes past a boundary, which the
+// library writes with plain stores, and copied from there.
+constexpr uintptr_t kStagingOffset = 16;
+
+bool StagedRow(const uint8_t* target) { return reinterpret_cast<uintptr_t>(target) % 32 == 0; }
 
 void SwapInPlace(uint8_t* row, size_t pixels) {
   for (size_t i = 0; i < pixels; ++i, row += 3) std::swap(row[0], row[2]);
@@ -218,15 +241,38 @@ bool RunDecode(const DecodeJob& job) {
     return false;
   }
 
-  // One scanline at a time, top row first, into the picture's own rows
-  // (stored bottom-up, so each is asked for by its picture row).
+  // Rows the library would write with non-temporal stores go through a
+  // staging area it writes with plain ones (see StagedRow), from which they
+  // are copied while still in the cache.
+  const size_t rowBytes = 3 * static_cast<size_t>(width);
+  const size_t stagingPitch = (rowBytes + 31) & ~size_t{31};
+  auto* staging = static_cast<uint8_t*>((*cinfo.mem->alloc_large)(
+      reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, stagingPitch * kRowsPerCall + 64));
+  staging += (kStagingOffset + 32 - reinterpret_cast<uintptr_t>(staging) % 32) % 32;
+
+  // Top row first, into the picture's own rows (stored bottom-up, so each
+  // is asked for by its picture row), as many rows a call as the library
+  // has ready: it returns after at most one row of blocks.
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = bitmap.PixelRow(static_cast<int>(cinfo.output_scanline));
-    if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) {
+    JSAMPROW rows[kRowsPerCall];
+    uint8_t* targets[kRowsPerCall];
+    const int first = static_cast<int>(cinfo.output_scanline);
+    const int wanted = std::min(kRowsPerCall, height - first);
+    for (int i = 0; i < wanted; ++i) {
+      targets[i] = bitmap.PixelRow(first + i);
+      rows[i] = StagedRow(targets[i]) ? staging + stagingPitch * static_cast<size_t>(i)
+                                      : targets[i];
+    }
+    const int got = static_cast<int>(
+        jpeg_read_scanlines(&cinfo, rows, static_cast<JDIMENSION>(wanted)));
+    if (got <= 0) {
       jpeg_destroy_decompress(&cinfo);
       return false;
     }
-    if (kSwapRows) SwapInPlace(row, static_cast<size_t>(width));
+    for (int i = 0; i < got; ++i) {
+      if (rows[i] != targets[i]) std::memcpy(targets[i], rows[i], rowBytes);
+      if (kSwapRows) SwapInPlace(targets[i], static_cast<size_t>(width));
+    }
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);

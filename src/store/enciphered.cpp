@@ -38,12 +38,8 @@ size_t EncipherBuffer(std::span<const uint8_t> plain, std::span<uint8_t> out,
   if (out.size() < padded) return padded;
 
   const Des des(key, DesHalves::Reversed);
-  uint64_t chain = 0;
-  size_t offset = 0;
-  for (; offset + 8 <= n; offset += 8) {
-    chain = des.Encipher(LoadBlock(plain.data() + offset) ^ chain);
-    StoreBlock(chain, out.data() + offset);
-  }
+  const size_t offset = n - n % 8;
+  const uint64_t chain = des.EncipherChained(plain.data(), out.data(), offset / 8, 0);
   uint8_t last[8] = {};
   if (offset < n) {
     size_t rest = n - offset;
@@ -63,13 +59,9 @@ int64_t DecipherBuffer(std::span<const uint8_t> data, std::span<uint8_t> out,
   if (whole < 8) return 0;
   if (out.size() < whole) return static_cast<int64_t>(whole);
 
-  const Des des(key, DesHalves::Reversed);
-  uint64_t chain = 0;
-  for (size_t offset = 0; offset < whole; offset += 8) {
-    uint64_t enciphered = LoadBlock(data.data() + offset);
-    StoreBlock(des.Decipher(enciphered) ^ chain, out.data() + offset);
-    chain = enciphered;
-  }
+  // Deciphering needs no result of one block for the next, so the cipher
+  // takes many blocks at once.
+  Des(key, DesHalves::Reversed).DecipherChained(data.data(), out.data(), whole / 8, 0);
   // The length byte is read signed, as the files were always read.
   const int8_t lengthByte = static_cast<int8_t>(out[whole - 1]);
   return static_cast<int64_t>(whole) - 8 + lengthByte;

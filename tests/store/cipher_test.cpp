@@ -121,6 +121,203 @@ TEST(Des, ShortKeyIsCompletedWithZeroBytes) {
             Des(std::string("abc\0\0\0\0\0", 8), DesHalves::Reversed).Encipher(5));
 }
 
+// IP as its table says, bit by bit, and the variant's byte reversal of the
+// halves after it; IP^-1 is found by inverting IP on every single bit.
+uint64_t TableInitialPermutation(uint64_t x, DesHalves halves) {
+  static const int kIp[64] = {58, 50, 42, 34, 26, 18, 10, 2, 60, 52, 44, 36, 28, 20, 12, 4,
+                              62, 54, 46, 38, 30, 22, 14, 6, 64, 56, 48, 40, 32, 24, 16, 8,
+                              57, 49, 41, 33, 25, 17, 9,  1, 59, 51, 43, 35, 27, 19, 11, 3,
+                              61, 53, 45, 37, 29, 21, 13, 5, 63, 55, 47, 39, 31, 23, 15, 7};
+  uint64_t out = 0;
+  for (int i = 0; i < 64; ++i) out = (out << 1) | ((x >> (64 - kIp[i])) & 1);
+  if (halves == DesHalves::Standard) return out;
+  uint64_t reversed = 0;
+  for (int byte = 0; byte < 8; ++byte) {
+    int source = byte < 4 ? 3 - byte : 11 - byte;
+    reversed |= ((out >> (56 - 8 * source)) & 0xFF) << (56 - 8 * byte);
+  }
+  return reversed;
+}
+
+uint64_t TableFinalPermutation(uint64_t x, DesHalves halves) {
+  uint64_t out = 0;
+  for (int i = 0; i < 64; ++i) {
+    const uint64_t bit = uint64_t{1} << i;
+    if (x & TableInitialPermutation(bit, halves)) out |= bit;
+  }
+  return out;
+}
+
+TEST(Des, PermutationsMatchTheBitTables) {
+  std::mt19937_64 gen(5);
+  for (DesHalves halves : {DesHalves::Standard, DesHalves::Reversed}) {
+    for (int i = 0; i < 64 + 200; ++i) {
+      const uint64_t x = i < 64 ? uint64_t{1} << i : gen();
+      ASSERT_EQ(DesInitialPermutation(x, halves), TableInitialPermutation(x, halves)) << i;
+      ASSERT_EQ(DesFinalPermutation(x, halves), TableFinalPermutation(x, halves)) << i;
+      ASSERT_EQ(DesFinalPermutation(DesInitialPermutation(x, halves), halves), x) << i;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Many blocks at once
+
+constexpr DesPath kFastPaths[] = {DesPath::Best, DesPath::Interleaved, DesPath::Avx2};
+
+const char* PathName(DesPath path) {
+  switch (path) {
+    case DesPath::Best:
+      return "best";
+    case DesPath::Single:
+      return "single";
+    case DesPath::Interleaved:
+      return "interleaved";
+    case DesPath::Avx2:
+      return "avx2";
+  }
+  return "?";
+}
+
+std::vector<uint8_t> RandomBlocks(size_t blocks, uint32_t seed) {
+  const std::string s = RandomBytes(8 * blocks, seed);
+  return {s.begin(), s.end()};
+}
+
+// Counts around the widths of the paths (4 and 256 blocks, and the least
+// rest worth a padded batch), so that every way of splitting a run into
+// groups, padded batches and single blocks is met.
+constexpr size_t kBlockCounts[] = {0,   1,   2,   3,   4,   5,   7,   31,  47,  48,  49,  55,
+                                   56,  57,  63,  64,  65,  255, 256, 257, 259, 300, 303, 311,
+                                   312, 313, 511, 512, 513, 560, 767, 1000, 1031};
+
+TEST(DesPaths, EveryPathGivesTheBytesOfOneBlockAtATime) {
+  if (!DesPathAvailable(DesPath::Avx2)) {
+    // Still checked: an unavailable path falls back to another.
+    RecordProperty("avx2", "not available on this processor");
+  }
+  uint32_t seed = 100;
+  for (DesHalves halves : {DesHalves::Reversed, DesHalves::Standard}) {
+    for (size_t count : kBlockCounts) {
+      ++seed;
+      const Des des(RandomBytes(8, seed), halves);
+      const std::vector<uint8_t> in = RandomBlocks(count, seed);
+      const uint64_t chain = std::mt19937_64(seed)();
+      std::vector<uint8_t> expected(in.size());
+      const uint64_t expectedChain =
+          des.DecipherChained(in.data(), expected.data(), count, chain, DesPath::Single);
+      EXPECT_EQ(expectedChain, count ? LoadBlock(&in[8 * (count - 1)]) : chain);
+      for (DesPath path : kFastPaths) {
+        SCOPED_TRACE(testing::Message() << PathName(path) << ", " << count << " blocks");
+        std::vector<uint8_t> out(in.size(), 0xEE);
+        EXPECT_EQ(des.DecipherChained(in.data(), out.data(), count, chain, path), expectedChain);
+        EXPECT_EQ(out, expected);
+        std::vector<uint8_t> inPlace = in;
+        EXPECT_EQ(des.DecipherChained(inPlace.data(), inPlace.data(), count, chain, path),
+                  expectedChain);
+        EXPECT_EQ(inPlace, expected);
+      }
+    }
+  }
+}
+
+TEST(DesPaths, TheSingleBlockPathIsPlainChaining) {
+  const Des des(kClipImageKey, DesHalves::Reversed);
+  const std::vector<uint8_t> in = RandomBlocks(9, 8);
+  std::vector<uint8_t> out(in.size());
+  des.DecipherChained(in.data(), out.data(), 9, 0x0123456789ABCDEFull, DesPath::Single);
+  uint64_t previous = 0x0123456789ABCDEFull;
+  for (size_t i = 0; i < 9; ++i) {
+    EXPECT_EQ(LoadBlock(&out[8 * i]), des.Decipher(LoadBlock(&in[8 * i])) ^ previous);
+    previous = LoadBlock(&in[8 * i]);
+  }
+}
+
+TEST(DesPaths, StandardFormMatchesOpenSslChaining) {
+  for (size_t count : {1u, 6u, 256u, 300u, 777u}) {
+    const std::string key = RandomBytes(8, static_cast<uint32_t>(count));
+    const std::vector<uint8_t> in = RandomBlocks(count, static_cast<uint32_t>(count) + 1);
+    DES_cblock keyBlock, iv;
+    std::memcpy(keyBlock, key.data(), 8);
+    const std::string ivBytes = RandomBytes(8, static_cast<uint32_t>(count) + 2);
+    std::memcpy(iv, ivBytes.data(), 8);
+    const uint64_t chain = LoadBlock(iv);
+    DES_key_schedule schedule;
+    DES_set_key_unchecked(&keyBlock, &schedule);
+    std::vector<uint8_t> expected(in.size());
+    DES_ncbc_encrypt(in.data(), expected.data(), static_cast<long>(in.size()), &schedule, &iv,
+                     DES_DECRYPT);
+    const Des des(key, DesHalves::Standard);
+    for (DesPath path : kFastPaths) {
+      std::vector<uint8_t> out(in.size());
+      des.DecipherChained(in.data(), out.data(), count, chain, path);
+      EXPECT_EQ(out, expected) << PathName(path) << ", " << count << " blocks";
+    }
+  }
+}
+
+TEST(DesPaths, EncipheringChainsBlockByBlock) {
+  for (DesHalves halves : {DesHalves::Reversed, DesHalves::Standard}) {
+    for (size_t count : {0u, 1u, 2u, 9u, 300u}) {
+      const Des des(RandomBytes(8, static_cast<uint32_t>(count) + 40), halves);
+      const std::vector<uint8_t> in = RandomBlocks(count, static_cast<uint32_t>(count) + 41);
+      const uint64_t chain = 0x0F1E2D3C4B5A6978ull;
+      std::vector<uint8_t> expected(in.size());
+      uint64_t previous = chain;
+      for (size_t i = 0; i < count; ++i) {
+        previous = des.Encipher(LoadBlock(&in[8 * i]) ^ previous);
+        StoreBlock(previous, &expected[8 * i]);
+      }
+      std::vector<uint8_t> out(in.size());
+      EXPECT_EQ(des.EncipherChained(in.data(), out.data(), count, chain), previous);
+      EXPECT_EQ(out, expected) << count;
+      std::vector<uint8_t> inPlace = in;
+      des.EncipherChained(inPlace.data(), inPlace.data(), count, chain);
+      EXPECT_EQ(inPlace, expected) << count;
+      // And back through every deciphering path.
+      for (DesPath path : kFastPaths) {
+        std::vector<uint8_t> back(in.size());
+        des.DecipherChained(out.data(), back.data(), count, chain, path);
+        EXPECT_EQ(back, in) << PathName(path) << ", " << count << " blocks";
+      }
+    }
+  }
+}
+
+TEST(DesPaths, StandardEncipheringMatchesOpenSslChaining) {
+  const std::string key = RandomBytes(8, 77);
+  const std::vector<uint8_t> in = RandomBlocks(100, 78);
+  DES_cblock keyBlock, iv = {1, 2, 3, 4, 5, 6, 7, 8};
+  std::memcpy(keyBlock, key.data(), 8);
+  const uint64_t chain = LoadBlock(iv);
+  DES_key_schedule schedule;
+  DES_set_key_unchecked(&keyBlock, &schedule);
+  std::vector<uint8_t> expected(in.size());
+  DES_ncbc_encrypt(in.data(), expected.data(), static_cast<long>(in.size()), &schedule, &iv,
+                   DES_ENCRYPT);
+  std::vector<uint8_t> out(in.size());
+  Des(key, DesHalves::Standard).EncipherChained(in.data(), out.data(), 100, chain);
+  EXPECT_EQ(out, expected);
+}
+
+TEST(DesPaths, WrongKeyBitsShowInEveryPath) {
+  // Each of the 56 key bits that take part must change what comes out.
+  const std::vector<uint8_t> in = RandomBlocks(300, 9);
+  const std::string key = RandomBytes(8, 10);
+  for (DesPath path : kFastPaths) {
+    std::vector<uint8_t> reference(in.size());
+    Des(key, DesHalves::Reversed).DecipherChained(in.data(), reference.data(), 300, 0, path);
+    for (int bit = 0; bit < 64; ++bit) {
+      if (bit % 8 == 7) continue;  // parity bits
+      std::string other = key;
+      other[bit / 8] = static_cast<char>(other[bit / 8] ^ (0x80 >> (bit % 8)));
+      std::vector<uint8_t> out(in.size());
+      Des(other, DesHalves::Reversed).DecipherChained(in.data(), out.data(), 300, 0, path);
+      ASSERT_NE(out, reference) << PathName(path) << ", key bit " << bit;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The checksum
 
@@ -180,6 +377,22 @@ TEST(Chaining, EveryLengthComesBackExactly) {
     ASSERT_EQ(DecipherBuffer({enciphered.data(), padded}, out, kClipImageKey),
               static_cast<int64_t>(n));
     ASSERT_EQ(std::string(out.begin(), out.begin() + static_cast<long>(n)), plain) << n;
+  }
+}
+
+TEST(Chaining, LongTextsComeBackExactly) {
+  // Long enough for whole batches of the fast paths, with rests of every
+  // kind after them.
+  for (size_t n : {2040u, 2047u, 2048u, 2055u, 2400u, 4100u, 9000u, 20481u}) {
+    const std::string plain = RandomBytes(n, static_cast<uint32_t>(n));
+    std::vector<uint8_t> enciphered(n + 8);
+    const size_t padded = EncipherBuffer(Bytes(plain), enciphered, kClipImageKey);
+    std::vector<uint8_t> out(padded);
+    ASSERT_EQ(DecipherBuffer({enciphered.data(), padded}, out, kClipImageKey),
+              static_cast<int64_t>(n));
+    ASSERT_EQ(std::string(out.begin(), out.begin() + static_cast<long>(n)), plain) << n;
+    ASSERT_EQ(DecipherBuffer(enciphered, enciphered, kClipImageKey), static_cast<int64_t>(n));
+    ASSERT_EQ(std::string(enciphered.begin(), enciphered.begin() + static_cast<long>(n)), plain);
   }
 }
 
