@@ -6,24 +6,8 @@ set -u
 tool=$1
 draft=$2
 dir=$3
+source "$(dirname "${BASH_SOURCE[0]}")/../tool_expect.sh"
 rm -rf "$dir" && mkdir -p "$dir" && cd "$dir" || exit 1
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# expect STATUS EXPECTED_STDOUT -- ARGS...
-expect() {
-  local status=$1 want=$2
-  shift 3
-  local got rc
-  got=$("$tool" "$@" 2>stderr.txt)
-  rc=$?
-  [ "$rc" = "$status" ] || fail "vernalia-sim $*: status $rc, wanted $status ($(cat stderr.txt))"
-  [ "$got" = "$want" ] || fail "vernalia-sim $*: printed [$got], wanted [$want]"
-  if [ "$status" = 1 ]; then
-    [ "$(wc -l <stderr.txt)" = 1 ] || fail "vernalia-sim $*: wanted one line on stderr: $(cat stderr.txt)"
-  fi
-}
 
 # expect_error FILE_CONTENT MESSAGE_PART: replay of a malformed file fails
 # with one line naming the file and the problem.

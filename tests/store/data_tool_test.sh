@@ -5,24 +5,8 @@
 set -u
 tool=$1
 dir=$2
+source "$(dirname "${BASH_SOURCE[0]}")/../tool_expect.sh"
 rm -rf "$dir" && mkdir -p "$dir" && cd "$dir" || exit 1
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# expect STATUS EXPECTED_STDOUT -- ARGS...
-expect() {
-  local status=$1 want=$2
-  shift 3
-  local got rc
-  got=$("$tool" "$@" 2>stderr.txt)
-  rc=$?
-  [ "$rc" = "$status" ] || fail "vernalia-data $*: status $rc, wanted $status"
-  [ "$got" = "$want" ] || fail "vernalia-data $*: printed [$got], wanted [$want]"
-  if [ "$status" = 1 ]; then
-    [ "$(wc -l <stderr.txt)" = 1 ] || fail "vernalia-data $*: wanted one line on stderr: $(cat stderr.txt)"
-  fi
-}
 
 # A hand-written configuration text ending exactly with the group's brace:
 # the entries are stored, the parse reports failure.
