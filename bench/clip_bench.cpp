@@ -21,6 +21,7 @@
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
 
+#include "bench/median_reporter.h"
 #include "graphics/clip.h"
 #include "graphics/clip_writer.h"
 #include "graphics/jpeg.h"
@@ -205,30 +206,10 @@ void BM_DecodeIntoBitmaps(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeIntoBitmaps)->Unit(benchmark::kMillisecond);
 
-// The middle value (the mean of the two middle ones for an even count).
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// Keeps the console output and remembers each run's time per iteration;
-// with --benchmark_repetitions the ratios use the median of the
-// repetitions.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Prints, after the runs, each part's median time over the bare decoding's,
+// by wall clock and by CPU time (on a shared machine the steadier figure).
+class RatioReporter : public bench::MedianReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      // CPU time as well: on a shared machine it is the steadier figure.
-      realRuns_[run.run_name.str()].push_back(run.GetAdjustedRealTime());
-      cpuRuns_[run.run_name.str()].push_back(run.GetAdjustedCPUTime());
-      real_[run.run_name.str()] = Median(realRuns_[run.run_name.str()]);
-      cpu_[run.run_name.str()] = Median(cpuRuns_[run.run_name.str()]);
-    }
-  }
-
   void PrintRatios() const {
     std::printf("\n%-62s %8s %8s\n", "ratio", "real", "cpu");
     Ratio("Load / bare libjpeg-turbo decoding (goal <= 1.30)", {"BM_ClipLoad"});
@@ -245,16 +226,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const std::string& term : terms) {
       const bool minus = term[0] == '-';
       const std::string name = minus ? term.substr(1) : term;
-      if (!real_.count(name)) return;
-      real += (minus ? -1 : 1) * real_.at(name);
-      cpu += (minus ? -1 : 1) * cpu_.at(name);
+      if (!Has(name)) return;
+      real += (minus ? -1 : 1) * RealTime(name);
+      cpu += (minus ? -1 : 1) * CpuTime(name);
     }
-    if (!real_.count(reference) || real_.at(reference) <= 0 || cpu_.at(reference) <= 0) return;
-    std::printf("%-62s %8.2f %8.2f\n", label, real / real_.at(reference), cpu / cpu_.at(reference));
+    if (!Has(reference) || RealTime(reference) <= 0 || CpuTime(reference) <= 0) return;
+    std::printf("%-62s %8.2f %8.2f\n", label, real / RealTime(reference), cpu / CpuTime(reference));
   }
-
-  std::map<std::string, std::vector<double>> realRuns_, cpuRuns_;
-  std::map<std::string, double> real_, cpu_;
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median_reporter.h"
 #include "store/config.h"
 #include "store/des.h"
 #include "store/enciphered.h"
@@ -147,28 +148,9 @@ void BM_ConfigCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_ConfigCopy);
 
-// The middle value (the mean of the two middle ones for an even count).
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// Keeps the console output and remembers each run's time per iteration;
-// with --benchmark_repetitions the ratios use the median of the
-// repetitions.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Prints, after the runs, the ratios of median CPU times.
+class RatioReporter : public bench::MedianReporter {
  public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      std::vector<double>& times = runs_[run.run_name.str()];
-      times.push_back(run.GetAdjustedCPUTime());
-      seconds_[run.run_name.str()] = Median(times);
-    }
-  }
-
   void PrintRatios() const {
     std::printf("\n");
     Ratio("EncipherBuffer throughput / OpenSSL DES-CBC encrypt", "BM_OpenSslDesCbcEncrypt",
@@ -181,13 +163,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   void Ratio(const char* label, const std::string& a, const std::string& b) const {
-    auto ia = seconds_.find(a), ib = seconds_.find(b);
-    if (ia == seconds_.end() || ib == seconds_.end() || ib->second <= 0) return;
-    std::printf("%-55s %8.2f\n", label, ia->second / ib->second);
+    if (!Has(a) || !Has(b) || CpuTime(b) <= 0) return;
+    std::printf("%-55s %8.2f\n", label, CpuTime(a) / CpuTime(b));
   }
-
-  std::map<std::string, std::vector<double>> runs_;
-  std::map<std::string, double> seconds_;
 };
 
 }  // namespace
