@@ -1,0 +1,82 @@
+// BattleField: the game screen the main window builds, an AGameWnd that owns
+// the board. It reads the enciphered game configuration and the ball
+// sprites when built, makes a board for every new game, for every resumed
+// game and for the demonstration that plays while paused, forwards the
+// tick and the mouse to it, follows its score and ends the game when the
+// board is finished. It keeps the unfinished game in the settings file at
+// exit ("savedgame") and in memory while paused.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/grid.h"
+#include "game/game_wnd.h"
+#include "store/config.h"
+
+namespace board {
+class CXGenericGridEx;
+}
+
+namespace game {
+
+inline constexpr int kBallSpriteCount = 17;
+inline constexpr int kExtraSpriteCount = 11;
+
+// The board group of a difficulty: "xgenericex_novice", "_expert" or
+// "_master"; empty outside 0 to 2.
+std::string BoardKeyPrefix(int difficulty);
+
+// Whether the configuration can build a board for every difficulty at
+// level 1; on false `problem` says which group and why.
+bool ConfigurationWorks(store::OConfig& config, std::string* problem);
+
+class BattleField : public AGameWnd {
+ public:
+  // Reads "vernalia.cfg" (a missing, damaged or unusable one ends the
+  // program with exit code 255) and the ball and extra sprites.
+  BattleField(OWindow* owner, int x, int y, int width, int height);
+  ~BattleField() override;
+
+  void Tick(uint32_t elapsedMs) override;
+  engine::OClipControl* OnMouseMove(int x, int y) override;
+  engine::OClipControl* OnRButtonDown(int x, int y) override;
+  engine::OClipControl* OnLButtonDown(int x, int y) override;
+  engine::OClipControl* OnLButtonUp(int x, int y) override;
+  void NewGame() override;
+  void SaveSettings() override;
+  void LoadSettings(bool first) override;
+  void Pause(bool snapshot) override;
+  void Resume(bool restore) override;
+  void OnSettingsChanged() override;
+
+  // The operations it adds, in their fixed order.
+  virtual void StartDemo();
+  virtual void SaveBoard(store::OConfig* tree);
+  // Builds the board a saved tree describes; false (and no board) when the
+  // tree holds no usable game.
+  virtual bool LoadBoard(store::OConfig* tree);
+
+  void RebuildGameSet();
+  board::CXGenericGridEx* Board() const { return boardPtr.get(); }
+  bool DemoRunning() const;
+
+  // Fields, in their fixed order.
+  store::OConfig pauseTree;
+  store::OConfig configuration;
+  std::vector<std::unique_ptr<graphics::OClip>> ballSprites;
+  board::SpriteList gameSet;
+  std::vector<std::unique_ptr<graphics::OClip>> extraSprites;
+  board::SpriteList extraSet;  // the extra sprites as the board takes them
+  std::string keyPrefix = "xgenericex";
+  int32_t level = 1;
+  std::unique_ptr<board::CXGenericGridEx> boardPtr;
+
+ private:
+  void SetKeyPrefix();
+  void WireBoard();
+  void DeleteBoard();
+};
+
+}  // namespace game
