@@ -1,0 +1,31 @@
+// The game's command line: a handful of switches for players and for
+// launchers. Parsing is a pure function so it can be tested without a
+// window; main() acts on the result.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct CommandLine {
+  enum class Action { Run, PrintHelp, PrintVersion, Usage };
+  Action action = Action::Run;
+  // Overrides of the saved screen mode; at most one is set.
+  bool windowed = false;
+  bool fullScreen = false;
+  std::string dataDir;  // empty: find the data folder as usual
+  std::string error;    // Usage: what was wrong, for the message
+};
+
+// `args` are the arguments after the program name.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// Texts printed for --help and --version.
+std::string HelpText(const std::string& program);
+std::string VersionText();
+
+// The exit code of a command line that could not be understood.
+constexpr int kUsageExitCode = 2;
+
+}  // namespace app
