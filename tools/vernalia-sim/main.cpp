@@ -33,9 +33,10 @@ constexpr char kUsage[] =
     "      linelen, start_s, delta_s, cells=[...], moves=\"cw 0 ccw 5 ...\"); prints\n"
     "      one JSON line per move: cells, score, passes, stuck\n"
     "  vernalia-sim play --config FILE [--key KEY] --difficulty novice|expert|master\n"
-    "                    --games N --seed S [--bot demo|greedy]\n"
+    "                    --games N --seed S [--bot demo|greedy|plan2]\n"
     "      plays N games (game i deals with the clock at S + i) and prints one JSON\n"
-    "      line: how the games ended, scores, turns, collapse passes per turn, the\n"
+    "      line: how the games ended, scores, turns, the share of positions where a\n"
+    "      single turn scores, collapse passes per turn, the\n"
     "      longest cascade (passes after one turn), board ticks, wall seconds and\n"
     "      the speed-up over playing them on screen\n"
     "KEY deciphers an enciphered FILE (the game's is Tox847Len).\n";
@@ -111,8 +112,10 @@ int RunPlayCommand(const Args& args) {
   if (!ParseNumber(seed, options.seed)) return WrongUsage("--seed needs a whole number of 0 or more");
   if (bot == "greedy") {
     options.bot = sim::Bot::Greedy;
+  } else if (bot == "plan2") {
+    options.bot = sim::Bot::Plan2;
   } else if (bot != "demo") {
-    return WrongUsage("--bot must be demo or greedy");
+    return WrongUsage("--bot must be demo, greedy or plan2");
   }
   if (!key.empty() && key.size() < 8) return WrongUsage("KEY needs at least eight characters");
 

@@ -47,6 +47,36 @@ std::optional<board::Move> GreedyMove(std::span<const int> colors, int width, in
   return best;
 }
 
+// When no single turn scores: the first turn, in row order, after which a
+// second turn makes a group.
+std::optional<board::Move> PlanTwoMove(std::span<const int> colors, int width, int height, int groupSize) {
+  std::vector<int> work(colors.begin(), colors.end());
+  for (int tl = 0; tl + width < static_cast<int>(work.size()); ++tl) {
+    if (tl % width == width - 1) continue;
+    const board::Block block = board::BlockAt(width, tl);
+    if (!board::IsPlayableBlock(work, block)) continue;
+    for (bool clockwise : {true, false}) {
+      board::TurnBlock(work, block, clockwise);
+      const bool sets_up = board::FindScoringMove(work, width, height, groupSize).has_value();
+      board::TurnBlock(work, block, !clockwise);
+      if (sets_up) return board::Move{tl, clockwise};
+    }
+  }
+  return std::nullopt;
+}
+
+const char* BotName(Bot bot) {
+  switch (bot) {
+    case Bot::Greedy:
+      return "greedy";
+    case Bot::Plan2:
+      return "plan2";
+    case Bot::Demo:
+      break;
+  }
+  return "demo";
+}
+
 double Mean(int64_t total, int64_t count) { return count ? static_cast<double>(total) / count : 0.0; }
 
 std::string Number(double v) {
@@ -59,8 +89,11 @@ std::string Number(double v) {
 
 std::optional<board::Move> ChooseMove(Bot bot, std::span<const int> colors, int width, int height,
                                       int groupSize, int colorCount, int startScore, int scoreStep) {
-  if (bot == Bot::Greedy) {
-    return GreedyMove(colors, width, height, groupSize, colorCount, startScore, scoreStep);
+  if (bot == Bot::Greedy || bot == Bot::Plan2) {
+    std::optional<board::Move> move =
+        GreedyMove(colors, width, height, groupSize, colorCount, startScore, scoreStep);
+    if (move || bot == Bot::Greedy) return move;
+    return PlanTwoMove(colors, width, height, groupSize);
   }
   return board::FindScoringMove(colors, width, height, groupSize);
 }
@@ -106,6 +139,10 @@ bool RunPlay(store::OConfig& config, const PlayOptions& options, PlayStats& stat
       }
       if (board.State() != board::BoardState::Idle) continue;
       endTurn();
+      ++stats.idlePositions;
+      if (board::FindScoringMove(board.CellColors(), board.width, board.height, board.groupSize)) {
+        ++stats.scoringPositions;
+      }
       const std::optional<board::Move> move =
           ChooseMove(options.bot, board.CellColors(), board.width, board.height, board.groupSize,
                      board.colorCount, board.startScore, board.scoreStep);
@@ -145,7 +182,7 @@ std::string PlayStatsJson(const PlayOptions& options, const PlayStats& stats) {
   const double simulated = static_cast<double>(stats.ticks) * kTickMs / 1000.0;
   const double speed = stats.seconds > 0 ? simulated / stats.seconds : 0;
   std::string line = "{\"group\": \"" + options.prefix + "\"";
-  line += ", \"bot\": \"" + std::string(options.bot == Bot::Greedy ? "greedy" : "demo") + "\"";
+  line += ", \"bot\": \"" + std::string(BotName(options.bot)) + "\"";
   line += ", \"games\": " + std::to_string(stats.games);
   line += ", \"ended_stuck\": " + std::to_string(stats.endedStuck);
   line += ", \"ended_no_move\": " + std::to_string(stats.endedNoMove);
@@ -155,6 +192,7 @@ std::string PlayStatsJson(const PlayOptions& options, const PlayStats& stats) {
   line += ", \"min_score\": " + std::to_string(sorted.empty() ? 0 : sorted.front());
   line += ", \"max_score\": " + std::to_string(sorted.empty() ? 0 : sorted.back());
   line += ", \"mean_turns\": " + Number(Mean(stats.turns, stats.games));
+  line += ", \"scoring_turn_rate\": " + Number(Mean(stats.scoringPositions, stats.idlePositions));
   line += ", \"mean_passes\": " + Number(Mean(stats.passes, stats.turns));
   line += ", \"longest_cascade\": " + std::to_string(stats.longestCascade);
   line += ", \"ticks\": " + std::to_string(stats.ticks);

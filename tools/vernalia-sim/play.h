@@ -21,6 +21,10 @@ namespace sim {
 enum class Bot {
   Demo,    // the demonstration board's search: the first turn that makes a group
   Greedy,  // the turn whose own groups score most (ties: the first)
+  // Greedy while a single turn scores; otherwise the first turn of a pair
+  // whose second turn scores (a player setting a group up). Its games end
+  // only when the board is stuck or no such pair exists.
+  Plan2,
 };
 
 struct PlayOptions {
@@ -38,14 +42,16 @@ struct PlayStats {
   int endedLevelExit = 0;  // the balls flew off (a collection size that is reached)
   std::vector<int32_t> scores;
   int64_t turns = 0;
+  int64_t idlePositions = 0;     // positions the bot was asked to play
+  int64_t scoringPositions = 0;  // of those, the ones where a single turn makes a group
   int64_t passes = 0;       // collapse passes, all games
   int longestCascade = 0;   // most collapse passes after one turn
   int64_t ticks = 0;        // board ticks, all games
   double seconds = 0;       // wall time, all games
 };
 
-// The bot's choice on a board of colours, or nothing when no turn makes a
-// group.
+// The bot's choice on a board of colours, or nothing when no turn (for
+// the pair-planning bot: no pair of turns) makes a group.
 std::optional<board::Move> ChooseMove(Bot bot, std::span<const int> colors, int width, int height,
                                       int groupSize, int colorCount, int startScore, int scoreStep);
 
