@@ -1,0 +1,143 @@
+// The framed dialog base: frame, content, OK and Cancel with their keys,
+// the click sound and the drop shadow built from the panel underneath.
+#include "engine/framed.h"
+
+#include <utility>
+
+#include "engine/host.h"
+
+namespace engine {
+
+namespace {
+
+constexpr double kFrameDepth = 10;
+constexpr double kShadowDepth = 25;
+constexpr uint32_t kInitialBackground = 0xE6E6E6;
+
+}  // namespace
+
+AFramedWnd::AFramedWnd(OWindow* owner, int x, int y, int width, int height,
+                       std::unique_ptr<graphics::OClip> content, std::unique_ptr<OClipControl> ok,
+                       std::unique_ptr<OClipControl> cancel)
+    : OEngine(owner, x, y, width, height),
+      frameX(x),
+      frameY(y),
+      frameWidth(width),
+      frameHeight(height),
+      pendingContent_(std::move(content)),
+      pendingFrame_(std::make_unique<graphics::OClip>()) {
+  content_ = pendingContent_.get();
+  frame_ = pendingFrame_.get();
+  SetOkControl(std::move(ok));
+  SetCancelControl(std::move(cancel));
+}
+
+void AFramedWnd::SetOkControl(std::unique_ptr<OClipControl> control) {
+  pendingOk_ = std::move(control);
+  ok_ = pendingOk_.get();
+}
+
+void AFramedWnd::SetCancelControl(std::unique_ptr<OClipControl> control) {
+  pendingCancel_ = std::move(control);
+  cancel_ = pendingCancel_.get();
+}
+
+bool AFramedWnd::Init() {
+  backgroundColor = kInitialBackground;
+  // A control or frame the panel refuses (nothing was copied into it) is
+  // destroyed there; its pointer must not outlive it.
+  if (pendingOk_) ok_ = AddControl(std::move(pendingOk_));
+  if (pendingCancel_) cancel_ = AddControl(std::move(pendingCancel_));
+  if (pendingFrame_) {
+    pendingFrame_->x = 0;
+    pendingFrame_->y = 0;
+    pendingFrame_->z = kFrameDepth;
+    frame_ = AddClip(std::move(pendingFrame_));
+  }
+  if (pendingContent_) SetContent(std::move(pendingContent_));
+  return true;
+}
+
+void AFramedWnd::SetContent(std::unique_ptr<graphics::OClip> clip) {
+  content_ = clip.get();
+  if (!clip) return;
+  clip->x = (width - clip->width) / 2;
+  clip->y = 0;
+  clip->z = 0;
+  content_ = AddClip(std::move(clip));
+}
+
+OClipControl* AFramedWnd::OnLButtonUp(int px, int py) {
+  OClipControl* hit = OEngine::OnLButtonUp(px, py);
+  if (hit) PlayEffect(0);
+  return hit;
+}
+
+int AFramedWnd::OnKeyDown(int key, int modifiers) {
+  if (key == kKeyEnter) {
+    OnOk();
+  } else if (key == kKeyEscape) {
+    OnCancel();
+  } else {
+    OEngine::OnKeyDown(key, modifiers);
+  }
+  return 0;
+}
+
+void AFramedWnd::OnCommand(OClipControl* control) {
+  if (!control) return;
+  if (control == ok_) {
+    OnOk();
+  } else if (control == cancel_) {
+    OnCancel();
+  }
+}
+
+std::unique_ptr<graphics::OClip> AFramedWnd::ShadowStrip(const OEngine* under, int left, int top,
+                                                         int stripWidth, int stripHeight,
+                                                         int darkX, int darkY) const {
+  auto image = std::make_unique<graphics::OBitmap>();
+  image->Create(stripWidth, stripHeight, 0x000000);
+  // The pixels of the screen right under this strip of the dialog.
+  if (under && under->bitmap) {
+    image->Blit(under->bitmap.get(), under->x - (x + left), under->y - (y + top));
+  }
+  graphics::OBitmap overlay;
+  overlay.Create(stripWidth, stripHeight, 0x000000);
+  overlay.transparency = kShadowTransparency;
+  image->Blit(&overlay, darkX, darkY);
+
+  auto strip = std::make_unique<graphics::OClip>();
+  strip->AddFrame(std::move(image));
+  strip->SetFrame(0);
+  strip->stopped = true;
+  strip->x = left;
+  strip->y = top;
+  strip->z = kShadowDepth;
+  return strip;
+}
+
+void AFramedWnd::Show(OEngine** currentSlot) {
+  RemoveShadows();
+  const OEngine* under = currentSlot ? *currentSlot : nullptr;
+  if (under == this) under = below;
+  if (width > kShadow && height > kShadow) {
+    bottomShadow_ = AddClip(ShadowStrip(under, 0, height - kShadow, width, kShadow, kShadow, 0));
+    rightShadow_ = AddClip(ShadowStrip(under, width - kShadow, 0, kShadow, height, 0, kShadow));
+  }
+  OEngine::Show(currentSlot);
+}
+
+void AFramedWnd::RemoveShadows() {
+  if (bottomShadow_) RemoveClip(bottomShadow_, true);
+  if (rightShadow_) RemoveClip(rightShadow_, true);
+  bottomShadow_ = nullptr;
+  rightShadow_ = nullptr;
+}
+
+void AFramedWnd::Close(int result) {
+  RemoveShadows();
+  OEngine::Close(result);
+}
+
+}  // namespace engine
