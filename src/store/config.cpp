@@ -35,9 +35,12 @@ class TextReader {
       pos_ = Skip(pos_ + 1);
       if (AtEnd()) return false;
       if (text_[pos_] == '{') {
+        // Only a "{" that is the text's very last character is an error; one
+        // followed by nothing but a comment opens a group that the end of
+        // the text closes.
+        if (pos_ + 1 >= text_.size()) return false;
         pos_ = Skip(pos_ + 1);
-        if (AtEnd()) return false;
-        if (text_[pos_] == '[') {
+        if (!AtEnd() && text_[pos_] == '[') {
           std::string list;
           if (!ReadList(list)) return false;
           Store(key, std::move(list));

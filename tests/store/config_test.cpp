@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"key not followed by equals", "a b=1\n", false, {}},
         ParseCase{"empty key ends reading", "a=1\n=5\nb=2\n", true, {{"a", "1"}}},
         ParseCase{"group brace as last character", "g={", false, {}},
+        ParseCase{"group brace then a comment to the end", "a={//c", true, {}},
+        ParseCase{"group brace, comment, nothing more", "x=1\ng={ // open", true, {{"x", "1"}}},
         ParseCase{"comment after a bare value is part of it", "a=1//c\n", true, {{"a", "1//c"}}},
         ParseCase{"comments between statements", "// head\na = // why\n 3 // three\n", true,
                   {{"a", "3"}}},
