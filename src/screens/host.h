@@ -78,9 +78,9 @@ class ScreenHost {
   virtual void PlayMusic() = 0;               // any piece
   virtual void StopMusic() = 0;
 
-  // A link address set in the game configuration under root key `key`;
-  // empty when it is not set (the caller then uses its default).
-  virtual std::string LinkSetting(const std::string& key) const = 0;
+  // Opens the link address stored under the configuration's root key
+  // `key` ("offer0_about" ...); a link that cannot be opened is ignored.
+  virtual void OpenLink(const std::string& key) = 0;
 };
 
 }  // namespace screens

@@ -1,0 +1,323 @@
+// Game over with name entry, the top-ten list.
+#include "screens/scores.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "engine/host.h"
+#include "screens/confirm.h"
+#include "screens/parts.h"
+#include "store/scores.h"
+#include "text/scroll_text.h"
+#include "text/widgets.h"
+
+namespace screens {
+
+namespace {
+
+// Shared clips.
+constexpr int kGameOverFrame = 6;
+constexpr int kTopTenFrame = 2;
+constexpr int kOkButton = 12;
+constexpr int kNameEditButton = 5;
+constexpr int kListOkButton = 22;
+constexpr int kClearButton = 14;
+constexpr int kNameBacking = 0;
+constexpr int kTitles = 1;  // frame 0 game over, frame 1 new record
+
+constexpr char kDigitFile[] = "clp/num.clp";
+
+// Game-over layout.
+constexpr int kTitleY = 90;
+constexpr double kTitleDepth = -10;
+constexpr double kOkDepth = -4;
+constexpr double kDigitDepth = -3;
+constexpr int kBackingY = 210;
+constexpr int kEditY = 260;
+constexpr double kNameDepth = -2;
+constexpr int kEditMargin = 15;
+constexpr int kEditAreaWidthLess = 15;
+constexpr int kEditAreaHeightLess = 7;
+
+// Top-ten layout.
+constexpr int kRowTop = 65;
+constexpr int kRowStep = 30;
+constexpr int kNameX = 20;
+constexpr int kNameWidth = 182;
+constexpr int kNameHeight = 26;
+constexpr int kScoreX = 250;
+constexpr int kScoreWidth = 138;
+constexpr int kScoreHeight = 16;
+constexpr double kRowDepth = -300;
+constexpr int kClearX = 20;
+constexpr int kListOkX = 258;
+constexpr int kListButtonsFromBottom = 10;
+constexpr double kListButtonDepth = -40;
+
+constexpr char kTopTenFiller[] = "00-00-00\tNOBODY\t%d\t0";
+constexpr char kClearingFiller[] = "USD\tNOBODY\t%d\t0";
+
+std::tm Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm date{};
+  if (const std::tm* local = std::localtime(&now)) date = *local;
+  return date;
+}
+
+bool Blank(const std::string& text) {
+  return text.find_first_not_of(" \t") == std::string::npos;
+}
+
+std::string Filler(const char* format, const std::string& code) {
+  char line[64];
+  std::snprintf(line, sizeof line, format, std::atoi(code.c_str()));
+  return line;
+}
+
+graphics::TextStyle EditStyle() {
+  graphics::TextStyle style;
+  style.textColor = 0x00FF00;
+  style.backColor = 0x002800;
+  style.flags = 0;
+  style.charSet = 1;
+  style.pointSize = 13;
+  std::snprintf(style.faceName, sizeof style.faceName, "%s", "Times new roman");
+  return style;
+}
+
+graphics::TextStyle RowStyle(bool bold) {
+  graphics::TextStyle style;
+  style.textColor = 0x00FF00;
+  style.backColor = 0x001E00;
+  style.flags = bold ? graphics::kTextBold : 0;
+  style.charSet = 1;
+  style.pointSize = 14;
+  std::snprintf(style.faceName, sizeof style.faceName, "%s", "times new roman");
+  return style;
+}
+
+}  // namespace
+
+std::string CategoryCode(const ScreenHost& host) {
+  return std::to_string(host.GameKind() * 100 + host.Difficulty());
+}
+
+std::string ScoreRecord(const std::tm& date, const std::string& name, const std::string& code,
+                        int score) {
+  char line[160];
+  std::snprintf(line, sizeof line, "%d-%d-%d\t%s\t%s\t%7d", date.tm_mday, date.tm_mon + 1,
+                date.tm_year + 1900, name.c_str(), code.c_str(), score);
+  return line;
+}
+
+bool ScoreQualifies(const store::TScoresTable& table, const std::string& code, int score) {
+  if (score < 1) return false;
+  int seen = 0;
+  for (const auto& [recordScore, record] : table.Best()) {
+    if (record.code != code) continue;
+    if (++seen == kFillerCount) return score >= recordScore;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Game over
+
+AGameOverWnd::AGameOverWnd(OWindow* owner, ScreenHost& host, int x, int y, int width, int height)
+    : AFramedWnd(owner, x, y, width, height), localTime(Today), host_(host) {}
+
+AGameOverWnd::~AGameOverWnd() = default;
+
+bool AGameOverWnd::Init() {
+  FrameClip()->CopyFrom(host_.FrameClip(kGameOverFrame), 0);
+  auto ok = CopyButton(host_.ButtonClip(kOkButton), true);
+  Place(ok.get(), 10, height - ok->height - 15, kOkDepth);
+  SetOkControl(std::move(ok));
+  AFramedWnd::Init();
+  title_ = AddClip(CopyClip(host_.BackgroundClip(kTitles), 0, kTitleY, 0));
+  ShowScore(8, 160, 140, 2);
+  SortClips();
+  return true;
+}
+
+void AGameOverWnd::ShowScore(int digits, int x, int y, int spacing) {
+  scoreDisplay_.reset();
+  scoreDisplay_ = std::make_unique<text::AClipNum>(this, std::filesystem::path(kDigitFile),
+                                                   host_.Score(), digits, x, y, spacing,
+                                                   kDigitDepth);
+}
+
+void AGameOverWnd::DropNameEntry() {
+  if (nameEdit_) RemoveControl(nameEdit_, true);
+  if (backing_) RemoveClip(backing_, true);
+  nameEdit_ = nullptr;
+  backing_ = nullptr;
+}
+
+void AGameOverWnd::Show(engine::OEngine** currentSlot) {
+  host_.SetNewGameRequest(true);
+  const bool qualifies = ScoreQualifies(host_.Scores(), CategoryCode(host_), host_.Score());
+  DropNameEntry();
+  engine::OClipControl* ok = OkControl();
+  const int okHeight = ok ? ok->height : 0;
+  const int okWidth = ok ? ok->width : 0;
+  if (!qualifies) {
+    if (title_) Place(title_, Centred(width, title_->width), kTitleY, kTitleDepth);
+    if (title_) title_->SetFrame(0);
+    ShowScore(6, 85, 150, 10);
+    Place(ok, Centred(width, okWidth), height - okHeight - 45, kOkDepth);
+  } else {
+    ShowScore(6, 160, 140, 10);
+    Place(ok, Centred(width, okWidth), height - okHeight - 15, kOkDepth);
+    auto backing = CopyClip(host_.BackgroundClip(kNameBacking));
+    Place(backing.get(), Centred(width, backing->width), kBackingY, kNameDepth);
+    backing_ = AddClip(std::move(backing));
+
+    auto edit = std::make_unique<engine::OClipEdit>();
+    edit->CopyFrom(host_.ButtonClip(kNameEditButton), 0);
+    Place(edit.get(), Centred(width, edit->width), kEditY, kNameDepth);
+    edit->style = EditStyle();
+    edit->leftMargin = kEditMargin;
+    edit->topMargin = kEditMargin;
+    edit->areaWidth = edit->width - kEditAreaWidthLess;
+    edit->areaHeight = edit->height - kEditAreaHeightLess;
+    edit->SetMaxLength(kNameEditLength);
+    std::string name = host_.PlayerName();
+    if (Blank(name)) {
+      name = kAnonymous;
+      host_.SetPlayerName(name);
+    }
+    edit->SetText(name);
+    edit->SetFocus(true);
+    nameEdit_ = static_cast<engine::OClipEdit*>(AddControl(std::move(edit)));
+    if (title_) Place(title_, Centred(width, title_->width), kTitleY, kTitleDepth);
+    if (title_) title_->SetFrame(1);
+  }
+  AFramedWnd::Show(currentSlot);
+}
+
+void AGameOverWnd::OnOk() {
+  if (nameEdit_) {
+    std::string name = nameEdit_->Text().substr(0, kStoredNameLength);
+    if (name.empty()) name = kAnonymous;
+    host_.SetPlayerName(name);
+    host_.Scores().AddRow(ScoreRecord(localTime(), name, CategoryCode(host_), host_.Score()));
+    DropNameEntry();
+    Close(kResultOk);
+    host_.ShowTopTenDialog();
+  } else {
+    Close(kResultOk);
+    host_.SetNewGameRequest(true);
+    host_.SetGameOver(false);
+  }
+}
+
+void AGameOverWnd::OnCancel() {
+  DropNameEntry();
+  Close(kResultCancel);
+  host_.SetNewGameRequest(true);
+  host_.SetGameOver(false);
+}
+
+// ---------------------------------------------------------------------------
+// Top ten
+
+ATop10Wnd::ATop10Wnd(OWindow* owner, ScreenHost& host, int x, int y, int width, int height)
+    : AFramedWnd(owner, x, y, width, height), host_(host) {}
+
+ATop10Wnd::~ATop10Wnd() = default;
+
+bool ATop10Wnd::Init() {
+  auto clear = CopyButton(host_.ButtonClip(kClearButton), true);
+  auto ok = CopyButton(host_.ButtonClip(kListOkButton), true);
+  Place(clear.get(), kClearX, height - clear->height - kListButtonsFromBottom, kListButtonDepth);
+  Place(ok.get(), kListOkX, height - ok->height - kListButtonsFromBottom, kListButtonDepth);
+  FrameClip()->CopyFrom(host_.FrameClip(kTopTenFrame), 0);
+  SetOkControl(std::move(ok));
+  AFramedWnd::Init();
+  clear_ = AddControl(std::move(clear));
+
+  for (int row = 0; row < kTopTenRows; ++row) {
+    const graphics::TextStyle style = RowStyle(row == 0);
+    const int rowY = kRowTop + kRowStep * row;
+    auto make = [&](int x, int w, int h) {
+      auto text = std::make_unique<text::AScrollText>(&style, x, rowY, w, h, "", text::kAlignLeft,
+                                                      true, 0x000000);
+      text->z = kRowDepth;
+      text->stopped = true;
+      text->shadowX = 2;
+      text->shadowY = 2;
+      return static_cast<text::AScrollText*>(AddClip(std::move(text)));
+    };
+    names_[row] = make(kNameX, kNameWidth, kNameHeight);
+    scores_[row] = make(kScoreX, kScoreWidth, kScoreHeight);
+  }
+  SortClips();
+  return true;
+}
+
+void ATop10Wnd::PlaceButtons(bool withClear) {
+  engine::OClipControl* ok = OkControl();
+  if (clear_) {
+    clear_->visible = withClear;
+    Place(clear_, kClearX, height - clear_->height - kListButtonsFromBottom, kListButtonDepth);
+  }
+  if (ok) {
+    const int okX = withClear ? kListOkX : Centred(width, ok->width);
+    Place(ok, okX, height - ok->height - kListButtonsFromBottom, kListButtonDepth);
+  }
+}
+
+void ATop10Wnd::Refresh() {
+  const std::string code = CategoryCode(host_);
+  int row = 0;
+  bool anyScore = false;
+  for (const auto& [score, record] : host_.Scores().Best()) {
+    if (row == kTopTenRows) break;
+    if (record.code != code) continue;
+    text::AScrollText* name = names_[row];
+    text::AScrollText* value = scores_[row];
+    ++row;
+    if (score > 0) anyScore = true;
+    if (!name || !value) continue;
+    name->ClearText();
+    value->ClearText();
+    name->ParseText(record.name + " \n ", text::kAlignLeftClip, false);
+    name->RenderText(0, false);
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%8d \n ", score);
+    value->ParseText(digits, text::kAlignRight, false);
+    value->RenderText(0, false);
+    // The pictures changed under an unchanged frame: have them repainted.
+    name->redraw.lastVisible = !name->visible;
+    value->redraw.lastVisible = !value->visible;
+  }
+  PlaceButtons(anyScore);
+}
+
+void ATop10Wnd::Show(engine::OEngine** currentSlot) {
+  const std::string code = CategoryCode(host_);
+  for (int i = 0; i < kFillerCount; ++i) host_.Scores().AddRow(Filler(kTopTenFiller, code));
+  Refresh();
+  AFramedWnd::Show(currentSlot);
+  host_.SetGameOver(false);
+}
+
+void ATop10Wnd::OnCommand(engine::OClipControl* control) {
+  if (control && control == clear_) {
+    host_.ShowClearTopTenDialog();
+    return;
+  }
+  AFramedWnd::OnCommand(control);
+}
+
+void ATop10Wnd::OnChildClosed(engine::OEngine* panel, int result) {
+  if (!dynamic_cast<AClearTop10Wnd*>(panel) || result != kResultOk) return;
+  const std::string code = CategoryCode(host_);
+  host_.Scores().RemoveCategory(code);
+  for (int i = 0; i < kFillerCount; ++i) host_.Scores().AddRow(Filler(kClearingFiller, code));
+  host_.SaveSettings();
+  Refresh();
+}
+
+}  // namespace screens
