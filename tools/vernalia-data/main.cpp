@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "clip_commands.h"
+#include "layout_command.h"
 #include "store_commands.h"
 #include "tool.h"
 
@@ -28,6 +29,7 @@ constexpr Command kCommands[] = {
     {"config", RunConfig},
     {"scores", RunScores},
     {"clip", RunClip},
+    {"layout", RunLayout},
 };
 
 constexpr char kUsage[] =
@@ -37,6 +39,8 @@ constexpr char kUsage[] =
     "  vernalia-data config [--key KEY] FILE print a configuration text as JSON\n"
     "  vernalia-data scores FILE             print a score table text as JSON\n"
     "  vernalia-data clip FILE [--export DIR] describe a clip file as JSON, export its images\n"
+    "  vernalia-data layout --width W [--size PT] [--bold] [--align CODE] [--key KEY] FILE\n"
+    "                [--render OUT.png --height H]  lay out a marked-up text as JSON, draw it\n"
     "KEY has at least eight characters; only the first eight take part.\n";
 
 }  // namespace
