@@ -1,0 +1,161 @@
+// vernalia-art: makes the game's pictures. `build` renders the SVG sources
+// of data/art/ as their recipes say and writes the clip files; `preview`
+// composes the built pictures into the screens the player sees.
+//
+// Exit status: 0 success, 1 a file could not be read, rendered or written
+// (one line on standard error names it and the reason), 2 wrong usage.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assemble.h"
+#include "preview.h"
+#include "recipe.h"
+#include "render.h"
+
+namespace {
+
+constexpr int kSuccess = 0;
+constexpr int kFailure = 1;
+constexpr int kWrongUsage = 2;
+
+constexpr char kUsage[] =
+    "usage:\n"
+    "  vernalia-art build RECIPE... --out DATA_DIR [--defs DEFS.svg] [--png DIR]\n"
+    "                     [--depfile FILE --stamp FILE]\n"
+    "      render the recipes' clips into DATA_DIR (and every image as PNG into DIR)\n"
+    "  vernalia-art preview DATA_DIR OUT_DIR\n"
+    "      compose the screens and a contact sheet of every clip as PNG files\n";
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "vernalia-art: %s\n", message.c_str());
+  return kFailure;
+}
+
+int WrongUsage(const std::string& reason) {
+  std::fprintf(stderr, "vernalia-art: %s\n%s", reason.c_str(), kUsage);
+  return kWrongUsage;
+}
+
+std::string Escaped(const std::filesystem::path& path) {
+  std::string out;
+  for (char c : path.string()) {
+    if (c == ' ' || c == '#' || c == ':') out += '\\';
+    if (c == '$') out += '$';
+    out += c;
+  }
+  return out;
+}
+
+// Without --defs, the defs.svg of the recipe's folder or the nearest folder
+// above it.
+std::filesystem::path NearestDefs(const std::filesystem::path& recipe) {
+  for (std::filesystem::path dir = recipe.parent_path();; dir = dir.parent_path()) {
+    if (std::filesystem::exists(dir / "defs.svg")) return dir / "defs.svg";
+    if (dir == dir.root_path() || dir.empty()) return {};
+  }
+}
+
+int RunBuild(const std::vector<std::string_view>& args) {
+  std::vector<std::filesystem::path> recipes;
+  std::filesystem::path out, defs, png, depfile, stamp;
+  bool defsGiven = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    auto value = [&](std::filesystem::path& target) {
+      if (i + 1 >= args.size()) return false;
+      target = std::string(args[++i]);
+      return true;
+    };
+    if (args[i] == "--out") {
+      if (!value(out)) return WrongUsage("--out wants a folder");
+    } else if (args[i] == "--defs") {
+      if (!value(defs)) return WrongUsage("--defs wants a file");
+      defsGiven = true;
+    } else if (args[i] == "--png") {
+      if (!value(png)) return WrongUsage("--png wants a folder");
+    } else if (args[i] == "--depfile") {
+      if (!value(depfile)) return WrongUsage("--depfile wants a file");
+    } else if (args[i] == "--stamp") {
+      if (!value(stamp)) return WrongUsage("--stamp wants a file");
+    } else if (args[i].starts_with("--")) {
+      return WrongUsage("unknown option " + std::string(args[i]));
+    } else {
+      recipes.emplace_back(std::string(args[i]));
+    }
+  }
+  if (recipes.empty() || out.empty()) return WrongUsage("build wants recipes and --out");
+  if (depfile.empty() != stamp.empty()) return WrongUsage("--depfile and --stamp go together");
+
+  std::set<std::filesystem::path> read;
+  for (const std::filesystem::path& recipeFile : recipes) {
+    const std::filesystem::path absolute = std::filesystem::absolute(recipeFile);
+    std::ifstream in(absolute, std::ios::binary);
+    if (!in) return Fail(recipeFile.string() + ": cannot read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    read.insert(absolute);
+    std::vector<art::ClipRecipe> clips;
+    std::string error;
+    if (!art::ParseRecipe(text.str(), absolute, clips, error)) return Fail(error);
+    art::SvgRenderer renderer(defsGiven ? std::filesystem::absolute(defs) : NearestDefs(absolute));
+    for (const art::ClipRecipe& clip : clips) {
+      art::AssembledClip assembled;
+      if (!art::AssembleClip(clip, renderer, assembled, error)) return Fail(error);
+      const std::filesystem::path target = out / clip.output;
+      std::error_code ec;
+      std::filesystem::create_directories(target.parent_path(), ec);
+      if (!graphics::WriteClipFile(target, assembled.description, &error)) {
+        return Fail(clip.Where() + ": " + target.string() + ": " + error);
+      }
+      if (!png.empty()) {
+        std::filesystem::create_directories(png, ec);
+        std::string stem = clip.output;
+        for (char& c : stem) {
+          if (c == '/') c = '_';
+        }
+        for (size_t k = 0; k < assembled.pictures.size(); ++k) {
+          char suffix[32];
+          std::snprintf(suffix, sizeof suffix, "_%03zu.png", k);
+          const std::filesystem::path file = png / (stem + suffix);
+          if (!art::WritePng(file.string(), assembled.pictures[k])) return Fail(file.string() + ": cannot write");
+        }
+      }
+    }
+    read.insert(renderer.FilesRead().begin(), renderer.FilesRead().end());
+  }
+
+  if (!depfile.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(depfile.parent_path(), ec);
+    std::filesystem::create_directories(stamp.parent_path(), ec);
+    std::ofstream dep(depfile, std::ios::binary | std::ios::trunc);
+    dep << Escaped(stamp) << ":";
+    for (const auto& file : read) dep << " \\\n  " << Escaped(file);
+    dep << "\n";
+    std::ofstream touch(stamp, std::ios::binary | std::ios::trunc);
+    touch << "done\n";
+    if (!dep || !touch) return Fail(depfile.string() + ": cannot write the dependency list");
+  }
+  return kSuccess;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.empty()) return WrongUsage("no command given");
+  const std::vector<std::string_view> rest(args.begin() + 1, args.end());
+  if (args[0] == "build") return RunBuild(rest);
+  if (args[0] == "preview") {
+    if (rest.size() != 2) return WrongUsage("preview wants DATA_DIR OUT_DIR");
+    std::string error;
+    if (!art::WritePreviews(std::string(rest[0]), std::string(rest[1]), error)) return Fail(error);
+    return kSuccess;
+  }
+  return WrongUsage("unknown command '" + std::string(args[0]) + "'");
+}
