@@ -3,6 +3,7 @@
 #include "board/xgrid.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/engine.h"
 #include "graphics/random.h"
@@ -247,8 +248,8 @@ void CXGenericGrid::StepCentring() {
     if (ball && (!ball->ballClip->stopped || !ball->ballClip->path.empty())) return;
   }
   ResetBalls();
-  ++passCount;
-  ++cascadeCount;
+  if (passCount < INT32_MAX) ++passCount;
+  if (cascadeCount < INT32_MAX) ++cascadeCount;
   if (FindGroups(true)) {
     PlaySound(kCascadeSound);
     return;
@@ -330,11 +331,14 @@ bool CXGenericGrid::LoadGame(store::OConfig* tree) {
   // changed by hand) is refused whole: the caller starts a new game.
   const std::vector<int32_t> values = tree->GetIntList("gamesave.lastturnballs", ' ');
   const size_t count = cells.size();
-  if (values.size() < count) return false;
+  if (values.size() != count) return false;
   for (size_t i = 0; i < count; ++i) {
     if (values[i] < 0 || values[i] >= colorCount) return false;
   }
-  passCount = tree->GetInt("gamesave.tc", 0);
+  // Every pass follows a removal of at least one ball, so a game never
+  // counts more passes than its board has cells; a count beyond that (or
+  // below 0) comes from a changed file and is brought back into range.
+  passCount = std::clamp(tree->GetInt("gamesave.tc", 0), 0, static_cast<int32_t>(count));
   DropBalls(cells);
   cells.resize(count);
   for (size_t cell = 0; cell < count; ++cell) {

@@ -448,16 +448,23 @@ TEST_P(RefusedSaves, LoadNothing) {
 INSTANTIATE_TEST_SUITE_P(Board, RefusedSaves,
                          testing::Values(RefusedSave{"missing", ""}, RefusedSave{"empty", "[]"},
                                          RefusedSave{"one short", "[1 2 3 1 2]"},
+                                         RefusedSave{"one long", "[1 2 3 1 2 3 1]"},
                                          RefusedSave{"the colour to collect", "[1 2 3 1 2 4]"},
                                          RefusedSave{"negative", "[1 2 3 1 2 -1]"},
                                          RefusedSave{"huge", "[1 2 3 1 2 2147483647]"}));
 
-TEST_F(BoardTest, ALongerListLoadsItsFirstCells) {
-  board::CXGenericGridEx& board = Loaded(3, 2, 4, 3, {1, 2, 3, 2, 3, 1});
-  store::OConfig tree = SavedTree({3, 0, 1, 1, 0, 2, 7, 7, 7}, 1);
-  ASSERT_TRUE(board.LoadGame(&tree));
-  EXPECT_EQ(board.CellColors(), (std::vector<int>{3, 0, 1, 1, 0, 2}));
-  EXPECT_EQ(board.lastTurn, (std::vector<int32_t>{3, 0, 1, 1, 0, 2}));
+TEST_F(BoardTest, PassCountsBeyondReachAreBroughtIntoRange) {
+  // Six cells: no game can count more than six passes.
+  struct Case {
+    int32_t saved, loaded;
+  } cases[] = {{3, 3}, {6, 6}, {7, 6}, {2147483647, 6}, {-1, 0}, {-2147483647 - 1, 0}};
+  for (const Case& c : cases) {
+    board::CXGenericGridEx& board = Loaded(3, 2, 4, 3, {1, 2, 3, 2, 3, 1});
+    store::OConfig tree = SavedTree({3, 0, 1, 1, 0, 2}, 1);
+    tree.SetInt("gamesave.tc", c.saved);
+    ASSERT_TRUE(board.LoadGame(&tree));
+    EXPECT_EQ(board.passCount, c.loaded) << c.saved;
+  }
 }
 
 // ---------------------------------------------------------------------------
