@@ -15,3 +15,21 @@ install(DIRECTORY ${VERNALIA_DATA_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/ver
 install(FILES ${desktop_src}/${desktop_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${desktop_src}/${desktop_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${desktop_src}/vernalia.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+# Icons in the hicolor sizes, rendered from the scalable one.
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+set(icon_svg ${desktop_src}/${desktop_id}.svg)
+set(icon_pngs)
+foreach(size 16 22 24 32 48 64 128 256 512)
+  set(png ${PROJECT_BINARY_DIR}/icons/${size}x${size}/${desktop_id}.png)
+  add_custom_command(OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/icons/${size}x${size}
+    COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${icon_svg}
+    DEPENDS ${icon_svg}
+    COMMENT "Icon ${size}x${size}" VERBATIM)
+  list(APPEND icon_pngs ${png})
+  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(vernalia_icons DEPENDS ${icon_pngs})
+add_dependencies(vernalia_data vernalia_icons)
+install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libfontconfig-dev fonts-liberation fonts-comfortaa
   timgm6mb-soundfont
-  librsvg2-dev libcairo2-dev abcmidi
+  librsvg2-dev librsvg2-bin libcairo2-dev abcmidi
   desktop-file-utils appstream man-db
   libjpeg62-turbo-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
