@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -83,8 +84,34 @@ bool ExtractDefs(const std::string& text, std::string& defs, std::string& error)
   return true;
 }
 
+namespace {
+
+// Every id="..." value in `text`.
+std::set<std::string> Ids(const std::string& text) {
+  std::set<std::string> ids;
+  for (size_t p = 0; (p = text.find("id=", p)) != std::string::npos; p += 3) {
+    if (p == 0 || !IsSpace(text[p - 1]) || p + 3 >= text.size()) continue;
+    const char quote = text[p + 3];
+    if (quote != '"' && quote != '\'') continue;
+    const size_t end = text.find(quote, p + 4);
+    if (end != std::string::npos) ids.insert(text.substr(p + 4, end - p - 4));
+  }
+  return ids;
+}
+
+}  // namespace
+
 bool InjectDefs(std::string& svg, const std::string& defs, std::string& error) {
   if (defs.empty()) return true;
+  // A source reusing a shared id would make url(#id) and overrides hit the
+  // wrong element.
+  const std::set<std::string> shared = Ids(defs);
+  for (const std::string& id : Ids(svg)) {
+    if (shared.count(id)) {
+      error = "id \"" + id + "\" is already defined in the shared definitions";
+      return false;
+    }
+  }
   const size_t open = RootOpen(svg);
   const size_t end = open == std::string::npos ? open : TagEnd(svg, open);
   if (end == std::string::npos) {
@@ -206,6 +233,10 @@ bool SvgRenderer::Render(const RenderParams& params, int width, int height, int 
       return false;
     }
   }
+
+  // For looking at what librsvg is given: the last source rendered, with
+  // definitions and overrides in place.
+  if (const char* dump = std::getenv("VERNALIA_ART_DUMP")) std::ofstream(dump, std::ios::binary) << svg;
 
   GError* gerror = nullptr;
   GInputStream* stream = g_memory_input_stream_new_from_data(svg.data(), static_cast<gssize>(svg.size()), nullptr);
