@@ -1,0 +1,64 @@
+// The running game's ScreenHost: every call goes to the main window, the
+// shared resources, the players or the game screen.
+#include "screens/program_host.h"
+
+#include "app/main_window.h"
+#include "app/resources.h"
+#include "engine/controls.h"
+#include "game/battlefield.h"
+#include "sound/music.h"
+#include "sound/sound.h"
+
+namespace screens {
+
+namespace {
+
+OMainWindow& Main() { return *TheMainWindow(); }
+
+// The dialogs exist only while the main window does, and the main window
+// builds the game screen before any of them.
+game::AGameWnd& Screen() { return *Main().gameScreen; }
+
+}  // namespace
+
+const graphics::OClip* ProgramHost::ButtonClip(int n) const { return app::ButtonClip(n); }
+const graphics::OClip* ProgramHost::BackgroundClip(int n) const { return app::BackgroundClip(n); }
+const graphics::OClip* ProgramHost::FrameClip(int n) const { return app::FrameClip(n); }
+
+engine::OEngine** ProgramHost::CurrentSlot() { return &Main().currentPanel; }
+engine::OEngine* ProgramHost::GameScreen() { return Main().gameScreen.get(); }
+void ProgramHost::ShowTopTenDialog() { Main().ShowTopTenDialog(); }
+void ProgramHost::ShowClearTopTenDialog() { Main().ShowClearTopTenDialog(); }
+void ProgramHost::ShowRestartDialog() { Main().ShowRestartDialog(); }
+void ProgramHost::LoadMusicList() { app::LoadMusicList(Main().MusicEnabled()); }
+void ProgramHost::RequestQuit() { Main().quitRequested = true; }
+void ProgramHost::FatalError(const std::string& message) { app::FatalError(message); }
+
+int ProgramHost::Score() const { return Screen().score; }
+int ProgramHost::GameKind() const { return Screen().gameKind; }
+int ProgramHost::Difficulty() const { return Screen().difficulty; }
+int ProgramHost::GameSpeed() const { return Screen().gameSpeed; }
+bool ProgramHost::SoundSetting() const { return Screen().sound; }
+bool ProgramHost::Autosave() const { return Screen().autosave; }
+bool ProgramHost::VisualEffect() const { return Screen().visualEffect; }
+std::string ProgramHost::PlayerName() const { return Screen().playerName; }
+void ProgramHost::SetPlayerName(const std::string& name) { Screen().playerName = name; }
+store::TScoresTable& ProgramHost::Scores() { return Screen().scoreTable; }
+void ProgramHost::SaveSettings() { Screen().SaveSettings(); }
+void ProgramHost::SetNewGameRequest(bool request) { Screen().newGameRequested = request; }
+void ProgramHost::SetGameOver(bool over) { Screen().gameOver = over; }
+
+bool ProgramHost::EffectsEnabled() const { return app::SoundPlayer().IsEnabled(); }
+void ProgramHost::SetEffectsEnabled(bool enabled) { app::SoundPlayer().SetEnabled(enabled); }
+int ProgramHost::EffectVolume() const { return app::SoundPlayer().GetVolume(); }
+void ProgramHost::SetEffectVolume(int volume) { app::SoundPlayer().SetVolume(volume); }
+bool ProgramHost::MusicEnabled() const { return Main().MusicEnabled(); }
+void ProgramHost::SetMusicEnabled(bool enabled) { Main().SetMusicEnabled(enabled); }
+int ProgramHost::MusicVolume() const { return app::MusicPlayer().GetVolume(); }
+void ProgramHost::SetMusicVolume(int volume) { app::MusicPlayer().SetVolume(volume); }
+void ProgramHost::PlayMusic() { app::MusicPlayer().Play(sound::OMusic::kAnyTrack); }
+void ProgramHost::StopMusic() { app::MusicPlayer().Stop(); }
+
+void ProgramHost::OpenLink(const std::string& key) { app::OpenLink(key); }
+
+}  // namespace screens

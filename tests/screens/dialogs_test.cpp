@@ -1,0 +1,432 @@
+// The dialogs driven as a player drives them, over a stand-in for the rest
+// of the program: game over with name entry, the top ten and its clearing,
+// the options with Cancel and a new difficulty, the yes/no questions, the
+// farewell screen and the intro's hand-over.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/framed.h"
+#include "screen_fixtures.h"
+#include "screens/confirm.h"
+#include "screens/farewell.h"
+#include "screens/intro.h"
+#include "screens/options.h"
+#include "screens/scores.h"
+#include "text/scroll_text.h"
+#include "text/widgets.h"
+
+namespace {
+
+using screen_test::FakeHost;
+using screen_test::ScreenTest;
+using namespace screens;
+
+constexpr int kEnter = 13;
+constexpr int kEscape = 27;
+constexpr int kEnd = 35;
+constexpr int kBackspace = 8;
+
+// The records of `code`, best first, as "name score".
+std::vector<std::string> Records(const store::TScoresTable& table, const std::string& code) {
+  std::vector<std::string> out;
+  for (const auto& [score, record] : table.Best()) {
+    if (record.code == code) out.push_back(record.name + " " + std::to_string(score));
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Game over and the top ten
+
+class ScoresTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    gameOver = Build<AGameOverWnd>(6);
+    gameOver->localTime = [] {
+      std::tm date{};
+      date.tm_mday = 5;
+      date.tm_mon = 2;
+      date.tm_year = 104;
+      return date;
+    };
+    topTen = Build<ATop10Wnd>(2);
+    clear = Build<AClearTop10Wnd>(4);
+    host.topTen = topTen.get();
+    host.clearTopTen = clear.get();
+  }
+
+  std::unique_ptr<AGameOverWnd> gameOver;
+  std::unique_ptr<ATop10Wnd> topTen;
+  std::unique_ptr<AClearTop10Wnd> clear;
+};
+
+TEST_F(ScoresTest, QualifyingNeedsTheEleventhBestOfTheSameCode) {
+  store::TScoresTable table;
+  for (int i = 1; i <= 11; ++i) table.AddRow("1-1-2020\tA\t0\t" + std::to_string(i * 100));
+  table.AddRow("1-1-2020\tB\t1\t5000");  // another code does not count
+  EXPECT_FALSE(ScoreQualifies(table, "0", 99));
+  EXPECT_TRUE(ScoreQualifies(table, "0", 100));
+  EXPECT_TRUE(ScoreQualifies(table, "1", 1));
+  EXPECT_FALSE(ScoreQualifies(table, "1", 0));
+  EXPECT_FALSE(ScoreQualifies(store::TScoresTable{}, "0", 0));
+}
+
+TEST_F(ScoresTest, NameEntryKeepsTwentyFiveCharactersOrAnonymous) {
+  const std::string forty = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn";
+  struct Case {
+    std::string typed;
+    std::string stored;
+  };
+  for (const Case& c : {Case{forty, forty.substr(0, 25)}, Case{"", "Anonymous"}}) {
+    SCOPED_TRACE(c.typed);
+    host.scores.ClearRows();
+    host.score = 1234;
+    host.gameKind = 1;
+    host.difficulty = 2;
+    host.playerName = "Previous";
+    ShowOver(gameOver.get());
+    EXPECT_TRUE(host.newGameRequested);
+    ASSERT_NE(gameOver->NameEdit(), nullptr);
+    EXPECT_EQ(gameOver->NameEdit()->Text(), "Previous");
+    EXPECT_TRUE(gameOver->NameEdit()->focused);
+    EXPECT_EQ(gameOver->Title()->currentFrame, 1);
+    // Clear the field with the keys, then type.
+    Key(kEnd);
+    for (int i = 0; i < 10; ++i) Type(std::string(1, static_cast<char>(kBackspace)));
+    Type(c.typed);
+    EXPECT_EQ(gameOver->NameEdit()->Text(), c.typed);
+    Key(kEnter);
+
+    EXPECT_EQ(gameOver->NameEdit(), nullptr);
+    EXPECT_EQ(host.playerName, c.stored);
+    ASSERT_EQ(screen->closed.size(), 1u);
+    EXPECT_EQ(screen->closed[0].result, 0);
+    EXPECT_EQ(host.current, topTen.get());
+    EXPECT_FALSE(host.gameOver);
+    // The record, then the fillers of the list.
+    const std::vector<std::string> records = Records(host.scores, "102");
+    ASSERT_EQ(records.size(), 12u);
+    EXPECT_EQ(records[0], c.stored + " 1234");
+    EXPECT_EQ(host.scores.Best().begin()->second.date, "5-3-2004");
+    EXPECT_EQ(topTen->NameText(0)->SourceText(), c.stored + " \n ");
+    Key(kEnter);
+    EXPECT_EQ(host.current, screen.get());
+    screen->closed.clear();
+  }
+}
+
+TEST_F(ScoresTest, NameEditTakesFiftyCharacters) {
+  host.score = 10;
+  ShowOver(gameOver.get());
+  Key(kEnd);
+  for (int i = 0; i < 10; ++i) Type("\b");
+  Type(std::string(60, 'x'));
+  EXPECT_EQ(gameOver->NameEdit()->Text().size(), 50u);
+  Type("\xE9");  // above 127: refused
+  EXPECT_EQ(gameOver->NameEdit()->Text().size(), 50u);
+}
+
+TEST_F(ScoresTest, ScoreThatDoesNotQualifyAsksForNoNameAndStartsANewGame) {
+  host.score = 0;
+  ShowOver(gameOver.get());
+  EXPECT_EQ(gameOver->NameEdit(), nullptr);
+  EXPECT_EQ(gameOver->Title()->currentFrame, 0);
+  host.newGameRequested = false;
+  Click(gameOver->OkControl());
+  EXPECT_EQ(host.current, screen.get());
+  EXPECT_TRUE(host.newGameRequested);
+  EXPECT_FALSE(host.gameOver);
+  EXPECT_EQ(host.scores.Size(), 0u);
+  EXPECT_EQ(host.topTenShown, 0);
+}
+
+TEST_F(ScoresTest, EscapeStoresNothing) {
+  host.score = 500;
+  ShowOver(gameOver.get());
+  Key(kEscape);
+  ASSERT_EQ(screen->closed.size(), 1u);
+  EXPECT_EQ(screen->closed[0].result, 1);
+  EXPECT_EQ(host.scores.Size(), 0u);
+  EXPECT_TRUE(host.newGameRequested);
+  EXPECT_FALSE(host.gameOver);
+}
+
+TEST_F(ScoresTest, EmptyListShowsFillersWithoutClear) {
+  ShowOver(topTen.get());
+  EXPECT_FALSE(host.gameOver);
+  EXPECT_EQ(Records(host.scores, "0").size(), 11u);
+  for (int row = 0; row < kTopTenRows; ++row) {
+    EXPECT_EQ(topTen->NameText(row)->SourceText(), "NOBODY \n ");
+    EXPECT_EQ(topTen->ScoreText(row)->SourceText(), "       0 \n ");
+  }
+  EXPECT_FALSE(topTen->ClearButton()->visible);
+  const auto* ok = topTen->OkControl();
+  EXPECT_EQ(static_cast<int>(ok->x), (topTen->width - ok->width) / 2);
+}
+
+TEST_F(ScoresTest, ClearAsksFirstAndLeavesOtherCodesAlone) {
+  host.scores.AddRow("1-1-2020\tMine\t0\t300");
+  host.scores.AddRow("1-1-2020\tOther\t101\t900");
+  ShowOver(topTen.get());
+  ASSERT_TRUE(topTen->ClearButton()->visible);
+  EXPECT_EQ(topTen->NameText(0)->SourceText(), "Mine \n ");
+
+  // No keeps everything.
+  Click(topTen->ClearButton());
+  EXPECT_EQ(host.current, clear.get());
+  Key(kEscape);
+  EXPECT_EQ(host.current, topTen.get());
+  EXPECT_EQ(Records(host.scores, "0")[0], "Mine 300");
+  EXPECT_EQ(host.settingsSaved, 0);
+
+  // Yes empties code 0 only, refills it and saves.
+  Click(topTen->ClearButton());
+  Click(clear->YesButton());
+  EXPECT_EQ(host.current, topTen.get());
+  EXPECT_EQ(host.settingsSaved, 1);
+  for (const auto& [score, record] : host.scores.Best()) {
+    if (record.code == "0") {
+      EXPECT_EQ(record.name, "NOBODY");
+    }
+  }
+  EXPECT_EQ(Records(host.scores, "101"), (std::vector<std::string>{"Other 900"}));
+  EXPECT_EQ(topTen->NameText(0)->SourceText(), "NOBODY \n ");
+  EXPECT_FALSE(topTen->ClearButton()->visible);
+  Click(topTen->OkControl());
+  EXPECT_EQ(host.current, screen.get());
+}
+
+// ---------------------------------------------------------------------------
+// Options
+
+class OptionsTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    options = Build<AOptionsWnd>(1);
+    restart = Build<ARestartWnd>(7);
+    host.restart = restart.get();
+  }
+  std::unique_ptr<AOptionsWnd> options;
+  std::unique_ptr<ARestartWnd> restart;
+};
+
+TEST_F(OptionsTest, VolumesMapToFiveBoxes) {
+  const int cases[][2] = {{0, 0}, {16383, 1}, {32768, 3}, {65534, 4}, {65535, 5}};
+  for (const auto& c : cases) EXPECT_EQ(VolumeLevel(c[0]), c[1]) << c[0];
+  EXPECT_EQ(LevelVolume(0), 0);
+  EXPECT_EQ(LevelVolume(4), 65535);
+}
+
+TEST_F(OptionsTest, ShowReadsTheSettings) {
+  host.difficulty = 1;
+  host.visualEffect = false;
+  host.autosave = true;
+  host.soundSetting = false;
+  host.gameSpeed = 2;
+  host.musicVolume = 32768;
+  ShowOver(options.get());
+  EXPECT_EQ(options->DifficultyGroup()->Selected(), 1);
+  EXPECT_EQ(options->EffectChoice(), 0);
+  EXPECT_TRUE(options->AutosaveChecked());
+  EXPECT_FALSE(options->SoundChecked());
+  EXPECT_EQ(options->SpeedLevel(), 2);
+  EXPECT_EQ(options->MusicVolumeBar()->Level(), 3);
+  EXPECT_TRUE(options->MusicBox()->Checked());
+}
+
+TEST_F(OptionsTest, CancelRestoresSoundMusicAndVolumes) {
+  ShowOver(options.get());
+  Click(options->MusicBox());
+  EXPECT_FALSE(host.musicEnabled);
+  EXPECT_FALSE(host.musicPlaying);
+  Click(options->SoundBox());
+  EXPECT_FALSE(host.effectsEnabled);
+  Click(options->EffectVolumeBar()->Boxes()[0]);
+  EXPECT_EQ(host.effectVolume, 0);
+  Click(options->MusicVolumeBar()->Boxes()[4]);
+  EXPECT_EQ(host.musicVolume, 65535);
+  EXPECT_EQ(effects.size(), 4u);  // one click sound each
+
+  Key(kEscape);
+  EXPECT_TRUE(host.musicEnabled);
+  EXPECT_TRUE(host.musicPlaying);
+  EXPECT_TRUE(host.effectsEnabled);
+  EXPECT_EQ(host.effectVolume, 0x8000);
+  EXPECT_EQ(host.musicVolume, 0x8000);
+  ASSERT_EQ(screen->closed.size(), 1u);
+  EXPECT_EQ(screen->closed[0].result, 1);
+}
+
+TEST_F(OptionsTest, NewDifficultyAsksToRestartFirst) {
+  ShowOver(options.get());
+  Click(options->DifficultyGroup()->Boxes()[2]);
+  EXPECT_EQ(options->DifficultyChoice(), 2);
+  Key(kEnter);
+  EXPECT_EQ(host.current, restart.get());
+
+  // No: the options stay, with the old difficulty chosen again.
+  Key(kEscape);
+  EXPECT_EQ(host.current, options.get());
+  EXPECT_FALSE(host.newGameRequested);
+  EXPECT_EQ(options->DifficultyChoice(), 0);
+  EXPECT_TRUE(options->DifficultyGroup()->Boxes()[0]->Checked());
+  EXPECT_FALSE(options->DifficultyGroup()->Boxes()[2]->Checked());
+  EXPECT_TRUE(screen->closed.empty());
+
+  // Yes: both close, the screen hears OK and a new game is wanted.
+  Click(options->DifficultyGroup()->Boxes()[2]);
+  Click(options->OkControl());
+  Key(kEnter);
+  EXPECT_EQ(host.current, screen.get());
+  EXPECT_TRUE(host.newGameRequested);
+  ASSERT_EQ(screen->closed.size(), 1u);
+  EXPECT_EQ(screen->closed[0].panel, options.get());
+  EXPECT_EQ(screen->closed[0].result, 0);
+  EXPECT_EQ(options->DifficultyChoice(), 2);
+}
+
+TEST_F(OptionsTest, OtherChangesCloseAtOnce) {
+  ShowOver(options.get());
+  Click(options->SpeedBar()->Boxes()[1]);
+  Click(options->AutosaveBox());
+  Click(options->EffectGroup()->Boxes()[0]);
+  Key(kEnter);
+  EXPECT_EQ(host.restartShown, 0);
+  ASSERT_EQ(screen->closed.size(), 1u);
+  EXPECT_EQ(screen->closed[0].result, 0);
+  EXPECT_EQ(options->SpeedLevel(), 1);
+  EXPECT_TRUE(options->AutosaveChecked());
+  EXPECT_EQ(options->EffectChoice(), 0);
+}
+
+TEST_F(OptionsTest, MusicBoxFollowsTheMusicSwitch) {
+  ShowOver(options.get());
+  host.musicEnabled = false;  // as F1 does
+  options->Tick(30);
+  EXPECT_FALSE(options->MusicBox()->Checked());
+}
+
+// ---------------------------------------------------------------------------
+// Yes/no questions
+
+TEST_F(ScreenTest, QuestionsAnswerEnterAndEscape) {
+  struct Case {
+    int frame;
+    int key;
+    int result;
+  };
+  for (const Case& c : {Case{4, kEnter, 0}, Case{4, kEscape, 1}, Case{5, kEnter, 0},
+                        Case{5, kEscape, 1}, Case{7, kEnter, 0}, Case{7, kEscape, 1}}) {
+    SCOPED_TRACE(testing::Message() << "frame " << c.frame << " key " << c.key);
+    std::unique_ptr<AConfirmWnd> dialog;
+    if (c.frame == 4) dialog = Build<AClearTop10Wnd>(4);
+    if (c.frame == 5) dialog = Build<AExitWnd>(5);
+    if (c.frame == 7) dialog = Build<ARestartWnd>(7);
+    host.newGameRequested = c.key == kEscape;
+    ShowOver(dialog.get());
+    Key(c.key);
+    EXPECT_EQ(host.current, screen.get());
+    ASSERT_EQ(screen->closed.size(), 1u);
+    EXPECT_EQ(screen->closed[0].result, c.result);
+    // Only the restart question touches the new-game request.
+    EXPECT_EQ(host.newGameRequested, c.frame == 7 ? c.key == kEnter : c.key == kEscape);
+    screen->closed.clear();
+  }
+}
+
+TEST_F(ScreenTest, QuestionButtonsAreYesAndNo) {
+  auto exit = Build<AExitWnd>(5);
+  ShowOver(exit.get());
+  Click(exit->NoButton());
+  ShowOver(exit.get());
+  Click(exit->YesButton());
+  ASSERT_EQ(screen->closed.size(), 2u);
+  EXPECT_EQ(screen->closed[0].result, 1);
+  EXPECT_EQ(screen->closed[1].result, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Farewell screen and intro: they read their own files.
+
+class OwnFilesTest : public ScreenTest {
+ protected:
+  void WriteFarewellFiles() {
+    const auto dir = screen_test::TestTmp("farewell") / "clp";
+    screen_test::WriteClip(dir / "bck.clp", screen_test::Solid(800, 600, 0x0A2A14, 1));
+    screen_test::WriteClip(dir / "ba.clp", screen_test::Solid(150, 40, 0x3C7A46));
+    screen_test::WriteClip(dir / "bd.clp", screen_test::Solid(150, 40, 0x4C8A56));
+    screen_test::WriteClip(dir / "be.clp", screen_test::Solid(110, 40, 0xF0C850));
+  }
+};
+
+TEST_F(OwnFilesTest, FarewellLinksStayAndExitLeaves) {
+  WriteFarewellFiles();
+  screen_test::InDir in(screen_test::TestTmp("farewell"));
+  AReklamaWnd farewell(&window, host, 0, 0, 800, 600);
+  ASSERT_TRUE(farewell.Init());
+  window.MoveTo(0, 0, 400, 400);
+  farewell.Show(&host.current);
+  EXPECT_TRUE(window.closeConfirmed);
+  int wx = 0, wy = 0, ww = 0, wh = 0;
+  headless::WindowPlacement(wx, wy, ww, wh);
+  EXPECT_EQ(ww, 800);
+  EXPECT_EQ(wh, 600);
+
+  farewell.OnKeyDown(kEscape, 0);
+  farewell.OnKeyDown(kEnter, 0);
+  Click(farewell.AboutButton(2));
+  Click(farewell.InstallButton(3));
+  EXPECT_EQ(host.current, &farewell);
+  EXPECT_EQ(host.links, (std::vector<std::string>{"offer2_about", "offer3_install"}));
+
+  Click(farewell.ExitButton());
+  EXPECT_TRUE(host.quitRequested);
+  EXPECT_EQ(host.current, screen.get());
+  EXPECT_EQ(effects, (std::vector<int>{0, 0, 0}));
+}
+
+TEST_F(OwnFilesTest, FarewellWithoutItsPictureIsAStartUpError) {
+  screen_test::InDir in(screen_test::TestTmp("empty"));
+  AReklamaWnd farewell(&window, host, 0, 0, 800, 600);
+  EXPECT_FALSE(farewell.Init());
+  EXPECT_EQ(host.fatalErrors, (std::vector<std::string>{"Error: file clp/bck.clp not found!"}));
+}
+
+TEST_F(OwnFilesTest, IntroHandsOverAfterSevenSecondsOrAKey) {
+  const auto dir = screen_test::TestTmp("intro");
+  screen_test::WriteClip(dir / "clp" / "i1.clp", screen_test::Solid(400, 400, 0x103010, 1, 3));
+  screen_test::InDir in(dir);
+  for (bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "key" : "time");
+    screen->Close(0);
+    host.current = nullptr;
+    host.gameScreen = screen.get();
+    AIntroWnd intro(&window, host, 0, 0, 400, 400);
+    EXPECT_TRUE(host.fatalErrors.empty());
+    intro.Show(&host.current);
+    if (byKey) {
+      intro.OnKeyDown('A', 0);
+    } else {
+      for (int i = 0; i < 7000 / 35; ++i) intro.Tick(35);
+      EXPECT_EQ(host.current, &intro);
+      intro.Tick(35);
+    }
+    EXPECT_EQ(host.current, screen.get());
+    EXPECT_EQ(host.musicListsLoaded, byKey ? 2 : 1);
+    // A second key or click no longer hands over.
+    intro.OnLButtonUp(10, 10);
+    EXPECT_EQ(host.musicListsLoaded, byKey ? 2 : 1);
+  }
+}
+
+TEST_F(OwnFilesTest, IntroWithoutItsPictureIsAStartUpError) {
+  screen_test::InDir in(screen_test::TestTmp("empty"));
+  AIntroWnd intro(&window, host, 0, 0, 400, 400);
+  EXPECT_EQ(host.fatalErrors, (std::vector<std::string>{"File i1.clp not found!!!"}));
+}
+
+}  // namespace
