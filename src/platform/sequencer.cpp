@@ -23,8 +23,8 @@ bool SameName(const std::string& a, const std::string& b) {
   return a.size() == b.size() && SameWord(a, b.c_str());
 }
 
-// Splits into words; a double-quoted word keeps its blanks and must be
-// closed and followed by a blank or the end.
+// Splits into words; a double-quoted word keeps its blanks, must not be
+// empty, and must be closed and followed by a blank or the end.
 bool Split(const std::string& text, std::vector<std::string>& words) {
   size_t i = 0;
   while (i < text.size()) {
@@ -35,6 +35,7 @@ bool Split(const std::string& text, std::vector<std::string>& words) {
     if (text[i] == '"') {
       const size_t close = text.find('"', i + 1);
       if (close == std::string::npos) return false;
+      if (close == i + 1) return false;  // an empty name names nothing
       if (close + 1 < text.size() && !IsBlank(text[close + 1])) return false;
       words.push_back(text.substr(i + 1, close - i - 1));
       i = close + 1;

@@ -46,7 +46,7 @@ TEST(SequencerParse, RefusedForms) {
                            "open \"a.mid\" alias m", "open \"a.mid\" type sequencer",
                            "open \"a.mid type sequencer alias m", "open \"a\"b type sequencer alias m",
                            "open \"\" type sequencer alias m", "play m wait", "play m from 0",
-                           "status m", "status m position", "close m wait wait", "stop m", "seek m to start",
+                           "status m", "status m position", "status \t\"\"\tmode wait", "close \"\"", "close m wait wait", "stop m", "seek m to start",
                            "open \"a.mid\" type sequencer alias m alias n"}) {
     SequencerCommand command;
     EXPECT_FALSE(ParseSequencerCommand(text, command)) << text;
