@@ -64,11 +64,11 @@ grep -q "missing.txt: cannot read" stderr.txt || fail "unreadable file: $(cat st
 
 # --- play: the draft configuration, every difficulty, both bots.
 for difficulty in novice expert master; do
-  for bot in demo greedy; do
+  for bot in demo greedy plan2; do
     line=$("$tool" play --config "$draft" --difficulty $difficulty --games 3 --seed 5 --bot $bot 2>stderr.txt)
     [ $? = 0 ] || fail "play $difficulty $bot: $(cat stderr.txt)"
-    for field in games ended_stuck ended_no_move mean_score median_score mean_turns mean_passes \
-                 longest_cascade ticks seconds; do
+    for field in games ended_stuck ended_no_move mean_score median_score mean_turns scoring_turn_rate \
+                 mean_passes longest_cascade ticks seconds; do
       echo "$line" | grep -q "\"$field\": " || fail "play $difficulty $bot: no $field in $line"
     done
     echo "$line" | grep -q '"games": 3,' || fail "play $difficulty $bot: $line"
@@ -76,6 +76,16 @@ for difficulty in novice expert master; do
     [ "$((ended))" = 3 ] || fail "play $difficulty $bot: endings do not add up to 3 games: $line"
   done
 done
+# The pair-planning bot plays the greedy bot's turns while one scores and
+# then goes on setting groups up, so its games last at least as long.
+turns() { sed -E 's/.*"mean_turns": ([0-9.]+).*/\1/'; }
+greedy=$("$tool" play --config "$draft" --difficulty master --games 4 --seed 3 --bot greedy | turns)
+plan2=$("$tool" play --config "$draft" --difficulty master --games 4 --seed 3 --bot plan2 | turns)
+awk -v g="$greedy" -v p="$plan2" 'BEGIN { exit !(p >= g) }' || fail "plan2 games ($plan2 turns) shorter than greedy ($greedy)"
+rate=$("$tool" play --config "$draft" --difficulty novice --games 2 --seed 3 --bot plan2 |
+  sed -E 's/.*"scoring_turn_rate": ([0-9.]+).*/\1/')
+awk -v r="$rate" 'BEGIN { exit !(r > 0 && r <= 1) }' || fail "scoring_turn_rate $rate is not a share"
+
 # The same seed plays the same games.
 strip() { sed -E 's/, "seconds": .*//'; }
 one=$("$tool" play --config "$draft" --difficulty expert --games 2 --seed 9 | strip)
