@@ -1,11 +1,391 @@
-// Previews (being written).
+// Previews of the built pictures, composed the way the game places them:
+// clip files read by the game's loader, frames drawn by the game's blitter
+// (planes, keys and all), positions and formulas of the screens and
+// dialogs. A missing or broken clip is reported and left out; everything
+// else is still drawn, so a half-built tree can be looked at too.
 #include "preview.h"
 
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "graphics/bitmap.h"
+#include "graphics/clip.h"
+
 namespace art {
+namespace {
+
+using graphics::OBitmap;
+using graphics::OClip;
+
+class Library {
+ public:
+  explicit Library(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)) {}
+
+  // The clip at `path` (relative to the data folder); null when it does not
+  // load (reported once).
+  const OClip* Get(const std::string& path) {
+    auto it = clips_.find(path);
+    if (it != clips_.end()) return it->second.get();
+    auto clip = std::make_unique<OClip>();
+    if (!clip->Load(dataDir_ / path)) {
+      std::fprintf(stderr, "vernalia-art: preview: %s: missing or not a valid clip\n", path.c_str());
+      clip.reset();
+    }
+    return (clips_[path] = std::move(clip)).get();
+  }
+
+ private:
+  std::filesystem::path dataDir_;
+  std::map<std::string, std::unique_ptr<OClip>> clips_;
+};
+
+int SequenceCount(const OClip& clip) {
+  return clip.sequences.empty() ? 1 : static_cast<int>(clip.sequences.size());
+}
+
+const std::vector<std::unique_ptr<OBitmap>>& FramesOf(const OClip& clip, int sequence) {
+  if (clip.sequences.empty()) return clip.frames;
+  return clip.sequences[std::clamp(sequence, 0, static_cast<int>(clip.sequences.size()) - 1)]->frames;
+}
+
+const OBitmap* FrameOf(const OClip* clip, int sequence, int frame) {
+  if (!clip) return nullptr;
+  const auto& frames = FramesOf(*clip, sequence);
+  if (frames.empty()) return nullptr;
+  if (frame < 0) frame = static_cast<int>(frames.size()) - 1;
+  return frames[std::clamp(frame, 0, static_cast<int>(frames.size()) - 1)].get();
+}
+
+// Draws frame `frame` (-1: the last) of sequence `sequence` at (x, y).
+void Put(OBitmap& canvas, const OClip* clip, int x, int y, int sequence = 0, int frame = 0) {
+  const OBitmap* bitmap = FrameOf(clip, sequence, frame);
+  if (bitmap) canvas.Blit(bitmap, x + bitmap->xOffset, y + bitmap->yOffset);
+}
+
+int W(const OClip* clip, int fallback = 0) { return clip ? clip->width : fallback; }
+int H(const OClip* clip, int fallback = 0) { return clip ? clip->height : fallback; }
+
+// Darkens a rectangle the way a dialog's drop shadow does.
+void Shade(OBitmap& canvas, int left, int top, int width, int height) {
+  for (int y = std::max(0, top); y < std::min(canvas.Height(), top + height); ++y) {
+    for (int x = std::max(0, left); x < std::min(canvas.Width(), left + width); ++x) {
+      const graphics::Color c = canvas.PixelAt(x, y);
+      auto ch = [&](int shift) { return (((c >> shift) & 0xFF) * 130 / 256) << shift; };
+      canvas.SetPixel(x, y, ch(16) | ch(8) | ch(0));
+    }
+  }
+}
+
+bool SavePngRows(std::FILE* file, png_bytepp rows, int width, int height) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+bool SavePng(const OBitmap& canvas, const std::filesystem::path& path, std::string& error) {
+  const int w = canvas.Width(), h = canvas.Height();
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const graphics::Color c = canvas.PixelAt(x, y);
+      uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+      p[0] = static_cast<uint8_t>(c >> 16);
+      p[1] = static_cast<uint8_t>(c >> 8);
+      p[2] = static_cast<uint8_t>(c);
+    }
+  }
+  std::vector<png_bytep> rows(static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y) rows[y] = &rgb[static_cast<size_t>(y) * w * 3];
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  const bool ok = file && SavePngRows(file, rows.data(), w, h);
+  if (file && std::fclose(file) != 0) error = path.string() + ": cannot write";
+  if (!ok) error = path.string() + ": cannot write";
+  return ok && error.empty();
+}
+
+void Label(OBitmap& canvas, const std::string& text, int x, int y, graphics::Color ink, graphics::Color back) {
+  graphics::TextStyle& style = graphics::CurrentTextStyle();
+  style = graphics::TextStyle{};
+  style.textColor = ink;
+  style.backColor = back;
+  style.pointSize = 9;
+  std::snprintf(style.faceName, sizeof style.faceName, "%s", "Arial");
+  canvas.DrawText(text, x, y);
+}
+
+// What the game shows while a game is on: the screen picture, its
+// controls, a full board, blossoms in the tray, a score.
+struct GameScene {
+  bool paused = false;
+  bool sparkle = false;  // a few petals in flight and one orb lively
+};
+
+void DrawGame(Library& lib, OBitmap& canvas, const GameScene& scene) {
+  canvas.Create(800, 600, 0x000000);
+  Put(canvas, lib.Get("clp/jp9.clp"), 0, 0);
+  const struct { const char* file; int x, y; } kControls[] = {
+      {"clp/but16.clp", 600, 0}, {"clp/but3.clp", 659, 0},   {"clp/but23.clp", 694, 0},
+      {"clp/but17.clp", 729, 0}, {"clp/but4.clp", 765, 0},   {"clp/but0.clp", 626, 40},
+      {"clp/but21.clp", 626, 93}, {"clp/but1.clp", 626, 146}, {"clp/but6.clp", 626, 195},
+      {"clp/but2.clp", 626, 491}, {"clp/set02/001.clp", 690, 520}, {"clp/but20.clp", 633, 565},
+  };
+  // Blossoms first (they lie deepest), then the score, then the buttons.
+  std::mt19937 gen(7);
+  for (int i = 0; i < 14; ++i) {
+    const int colour = 1 + static_cast<int>(gen() % 7);
+    char file[32];
+    std::snprintf(file, sizeof file, "clp/set02/%03d.clp", colour + 3);
+    const int x = 605 + static_cast<int>(gen() % 131), y = 285 + static_cast<int>(gen() % 76);
+    Put(canvas, lib.Get(file), x, y, static_cast<int>(gen() % 3), 0);
+  }
+  const OClip* digits = lib.Get("clp/num.clp");
+  const char* score = "004250";
+  for (int i = 0; i < 6; ++i) Put(canvas, digits, 645 + i * (W(digits, 22) - 3), 448, score[i] - '0', -1);
+  Put(canvas, lib.Get("clp/bg4.clp"), 650, 468, 0, 1);
+  for (const auto& c : kControls) Put(canvas, lib.Get(c.file), c.x, c.y, 0, 0);
+
+  // The board: 12 x 11 cells of 44 at (68, 48), seven colours in play.
+  const OClip* backing = lib.Get("clp/set02/002.clp");
+  std::mt19937 board(3);
+  for (int row = 0; row < 11; ++row) {
+    for (int col = 0; col < 12; ++col) {
+      const int x = 68 + col * 44, y = 48 + row * 44;
+      const int colour = 1 + static_cast<int>(board() % 7);
+      char file[32];
+      std::snprintf(file, sizeof file, "clp/set01/%03d.clp", colour);
+      Put(canvas, backing, x, y, 0, 0);
+      const bool lively = scene.sparkle && row == 4 && (col == 5 || col == 6);
+      Put(canvas, lib.Get(file), x, y, lively ? 1 : 0, lively ? 4 : 0);
+    }
+  }
+  if (scene.sparkle) {
+    for (int i = 0; i < 18; ++i) {
+      char file[32];
+      std::snprintf(file, sizeof file, "clp/set01/%03d.clp", 8 + 1 + static_cast<int>(gen() % 7));
+      Put(canvas, lib.Get(file), 250 + static_cast<int>(gen() % 120), 180 + static_cast<int>(gen() % 90),
+          static_cast<int>(gen() % 3), static_cast<int>(gen() % 4));
+    }
+  }
+  if (scene.paused) {
+    Put(canvas, lib.Get("clp/bg3.clp"), 10, 545);
+    Put(canvas, lib.Get("clp/bg2.clp"), 355, 545);
+  }
+}
+
+// A dialog centred over the board area the way the game places it: frame
+// image at (x, y), its drop shadow, then the controls `fill` draws with
+// frame coordinates.
+using Controls = std::function<void(const std::function<void(const char*, int, int, int, int)>& put, int W, int H)>;
+
+void DrawDialog(Library& lib, OBitmap& canvas, const char* frameFile, const Controls& fill) {
+  const OClip* frame = lib.Get(frameFile);
+  if (!frame) return;
+  const int w = frame->width + 5, h = frame->height + 5;
+  const int x = (585 - w) / 2 + 60, y = (600 - h) / 2;
+  Shade(canvas, x + 5, y + h - 5, w - 5, 5);
+  Shade(canvas, x + w - 5, y + 5, 5, h - 10);
+  Put(canvas, frame, x, y);
+  fill([&](const char* file, int cx, int cy, int sequence, int index) {
+    Put(canvas, lib.Get(file), x + cx, y + cy, sequence, index);
+  }, w, h);
+}
+
+struct Named {
+  const char* name;
+  const char* frame;
+  Controls controls;
+};
+
+std::vector<Named> Dialogs(Library& lib) {
+  auto w = [&](const char* f, int d) { return W(lib.Get(f), d); };
+  auto h = [&](const char* f, int d) { return H(lib.Get(f), d); };
+  std::vector<Named> list;
+  list.push_back({"dialog-help", "clp/jp0.clp", [&, w, h](auto put, int W, int H) {
+    const int tw = w("clp/but19.clp", 20) + 2;
+    const int tx = W - 19 - tw, h8 = h("clp/but8.clp", 20);
+    put("clp/but8.clp", tx + (tw - w("clp/but8.clp", 20)) / 2, 70, 0, 0);
+    put("clp/but15.clp", tx + (tw - w("clp/but15.clp", 20)) / 2, 70 + h8, 0, 0);
+    put("clp/but9.clp", tx + (tw - w("clp/but9.clp", 20)) / 2, 70 + h8 + 262, 0, 0);
+    put("clp/but22.clp", (W - w("clp/but22.clp", 100)) / 2, H - h("clp/but22.clp", 40) - 30, 0, 0);
+  }});
+  list.push_back({"dialog-options", "clp/jp1.clp", [&, w, h](auto put, int W, int H) {
+    const int h24 = h("clp/but24.clp", 28), w7 = w("clp/but7.clp", 24), w18 = w("clp/but18.clp", 24);
+    const int h12 = h("clp/but12.clp", 40);
+    for (int i = 0; i < 3; ++i) put("clp/but24.clp", 80, 75 + 40 * i, i == 0 ? 1 : 0, 0);
+    for (int i = 0; i < 5; ++i) put("clp/but18.clp", 120 + i * w18, 212, i <= 2 ? 1 : 0, 0);
+    put("clp/but7.clp", 6, 252, 1, 0);
+    for (int i = 0; i < 5; ++i) put("clp/but7.clp", 120 + i * w7, 252, i <= 3 ? 1 : 0, 0);
+    put("clp/but7.clp", 6, 297, 1, 0);
+    for (int i = 0; i < 5; ++i) put("clp/but7.clp", 120 + i * w7, 297, i <= 1 ? 1 : 0, 0);
+    put("clp/but7.clp", 90, 360, 0, 0);
+    put("clp/but24.clp", 30, h24 + 360, 1, 0);
+    put("clp/but24.clp", 30, 2 * h24 + 365, 0, 0);
+    put("clp/but12.clp", 20, H - h12 - 20, 0, 0);
+    put("clp/but13.clp", W - w("clp/but13.clp", 100) - 20, H - h12 - 20, 2, 0);
+  }});
+  list.push_back({"dialog-topten", "clp/jp2.clp", [&, h](auto put, int, int H) {
+    put("clp/but14.clp", 20, H - h("clp/but14.clp", 40) - 10, 0, 0);
+    put("clp/but22.clp", 258, H - h("clp/but22.clp", 40) - 10, 0, 0);
+  }});
+  for (const auto& [name, file] : {std::pair{"dialog-clear", "clp/jp4.clp"}, std::pair{"dialog-quit", "clp/jp5.clp"},
+                                   std::pair{"dialog-restart", "clp/jp7.clp"}}) {
+    list.push_back({name, file, [](auto put, int, int H) {
+      put("clp/but12.clp", 120, H - 70, 0, 0);
+      put("clp/but13.clp", 0, H - 105, 0, 0);
+    }});
+  }
+  auto gameOver = [&, w, h](bool record) {
+    return [&, w, h, record](auto put, int W, int H) {
+      const int wd = w("clp/num.clp", 22), h12 = h("clp/but12.clp", 40);
+      put("clp/bg1.clp", (W - w("clp/bg1.clp", 380)) / 2, 90, 0, record ? 1 : 0);
+      const char* score = record ? "012480" : "004250";
+      for (int i = 0; i < 6; ++i) {
+        put("clp/num.clp", (record ? 160 : 85) + i * (wd + 10), record ? 140 : 150, score[i] - '0', -1);
+      }
+      if (record) {
+        put("clp/bg0.clp", (W - w("clp/bg0.clp", 360)) / 2, 210, 0, 0);
+        put("clp/but5.clp", (W - w("clp/but5.clp", 300)) / 2, 260, 0, 0);
+      }
+      put("clp/but12.clp", (W - w("clp/but12.clp", 100)) / 2, H - h12 - (record ? 15 : 45), 0, 0);
+    };
+  };
+  list.push_back({"dialog-gameover", "clp/jp6.clp", gameOver(false)});
+  list.push_back({"dialog-gameover-record", "clp/jp6.clp", gameOver(true)});
+  return list;
+}
+
+void DrawIntro(Library& lib, OBitmap& canvas) {
+  const OClip* intro = lib.Get("clp/i1.clp");
+  const int count = intro ? static_cast<int>(FramesOf(*intro, 0).size()) : 0;
+  // Six moments of the intro side by side, the last one its final picture.
+  canvas.Create(6 * 410 - 10, 400, 0x202020);
+  for (int k = 0; k < 6; ++k) {
+    OBitmap panel(400, 400);
+    panel.Create(400, 400, 0xC8C8C8);
+    if (count > 0) Put(panel, intro, 0, 0, 0, k == 5 ? count - 1 : k * (count - 1) / 5);
+    Label(panel, "Version 1.0", 323, 366, 0x00FF00, 0x003A00);
+    canvas.Blit(&panel, k * 410, 0);
+  }
+}
+
+void DrawFarewell(Library& lib, OBitmap& canvas) {
+  canvas.Create(800, 600, 0x000000);
+  Put(canvas, lib.Get("clp/bck.clp"), 0, 0);
+  const int wba = W(lib.Get("clp/ba.clp"), 150);
+  const int offers[4][2] = {{0, 248}, {439, 248}, {0, 544}, {439, 544}};
+  for (const auto& o : offers) {
+    Put(canvas, lib.Get("clp/ba.clp"), o[0], o[1]);
+    Put(canvas, lib.Get("clp/bd.clp"), o[0] + wba + 5, o[1]);
+  }
+  Put(canvas, lib.Get("clp/be.clp"), 324, 280);
+}
+
+// Every clip under clp/: one block per file, a row per sequence, frames
+// left to right, on the dark green the game's panels are made of.
+void DrawContactSheet(Library& lib, const std::filesystem::path& dataDir, OBitmap& canvas, bool big) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(dataDir / "clp", ec);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    if (it->is_regular_file() && it->path().extension() == ".clp") {
+      files.push_back(std::filesystem::relative(it->path(), dataDir).generic_string());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  struct Block {
+    const OClip* clip;
+    std::string name;
+  };
+  std::vector<Block> blocks;
+  for (const std::string& f : files) {
+    const OClip* clip = lib.Get(f);
+    if (clip && ((clip->width >= 300 || clip->height >= 300) == big)) blocks.push_back({clip, f});
+  }
+  const int width = big ? 1700 : 1400, gap = 4, label = 16;
+  // Lay out first to know the height.
+  auto layout = [&](OBitmap* target) {
+    int y = 6;
+    for (const Block& b : blocks) {
+      if (target) Label(*target, b.name, 6, y, 0xE8F6DA, 0x0A3A1E);
+      y += label;
+      for (int s = 0; s < SequenceCount(*b.clip); ++s) {
+        int x = 6;
+        int rowHeight = 0;
+        for (const auto& frame : FramesOf(*b.clip, s)) {
+          if (x + frame->Width() > width - 6 && x > 6) {
+            x = 6;
+            y += rowHeight + gap;
+            rowHeight = 0;
+          }
+          if (target) target->Blit(frame.get(), x + frame->xOffset, y + frame->yOffset);
+          x += std::max(frame->Width(), 4) + gap;
+          rowHeight = std::max(rowHeight, frame->Height());
+        }
+        y += rowHeight + gap;
+      }
+      y += 8;
+    }
+    return y;
+  };
+  const int height = layout(nullptr);
+  canvas.Create(width, std::max(height, 1), 0x0A3A1E);
+  layout(&canvas);
+}
+
+}  // namespace
 
 bool WritePreviews(const std::string& dataDir, const std::string& outDir, std::string& error) {
-  error = dataDir + " -> " + outDir + ": previews are not available yet";
-  return false;
+  std::error_code ec;
+  std::filesystem::create_directories(outDir, ec);
+  if (!std::filesystem::is_directory(dataDir)) {
+    error = dataDir + ": no such data folder";
+    return false;
+  }
+  Library lib(dataDir);
+  const std::filesystem::path out(outDir);
+  OBitmap canvas;
+  DrawGame(lib, canvas, {});
+  if (!SavePng(canvas, out / "game.png", error)) return false;
+  DrawGame(lib, canvas, {false, true});
+  if (!SavePng(canvas, out / "game-lively.png", error)) return false;
+  DrawGame(lib, canvas, {true, false});
+  if (!SavePng(canvas, out / "game-paused.png", error)) return false;
+  for (const Named& dialog : Dialogs(lib)) {
+    DrawGame(lib, canvas, {});
+    DrawDialog(lib, canvas, dialog.frame, dialog.controls);
+    if (!SavePng(canvas, out / (std::string(dialog.name) + ".png"), error)) return false;
+  }
+  DrawIntro(lib, canvas);
+  if (!SavePng(canvas, out / "intro.png", error)) return false;
+  DrawFarewell(lib, canvas);
+  if (!SavePng(canvas, out / "farewell.png", error)) return false;
+  DrawContactSheet(lib, dataDir, canvas, false);
+  if (!SavePng(canvas, out / "contact-sprites.png", error)) return false;
+  DrawContactSheet(lib, dataDir, canvas, true);
+  if (!SavePng(canvas, out / "contact-pictures.png", error)) return false;
+  return true;
 }
 
 }  // namespace art
