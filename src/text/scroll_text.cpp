@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -114,11 +115,16 @@ bool SameSizeAndFlags(const TextStyle& a, const TextStyle& b) {
   return a.pointSize == b.pointSize && a.flags == b.flags;
 }
 
-// Pictures come only from ordinary files: a device or a pipe named in a
-// text could block the game or feed it without end.
+// Far more than any picture of a help page; files beyond it are not read.
+constexpr std::uintmax_t kMaxPictureFileBytes = std::uintmax_t{64} << 20;
+
+// Pictures come only from ordinary files of a sensible size: a device or a
+// pipe named in a text could block the game or feed it without end.
 bool IsReadableFile(const std::filesystem::path& path) {
   std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  return !ec && size <= kMaxPictureFileBytes;
 }
 
 // Shown for a picture that cannot be loaded.

@@ -85,6 +85,10 @@ class ATextBox {
   int Z() const { return z_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
+  int TopMargin() const { return topMargin_; }
+  int LeftMargin() const { return leftMargin_; }
+  int BottomMargin() const { return bottomMargin_; }
+  int RightMargin() const { return rightMargin_; }
 
   // The parts (null for a frame that was not asked for).
   engine::OClipButton* UpButton() const { return up_; }
