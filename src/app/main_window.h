@@ -73,8 +73,8 @@ class OMainWindow : public OWindow {
 
   // The music follows this switch (F1 clears it; the options dialog and the
   // settings set it).
-  void SetMusicEnabled(bool enabled) { musicEnabled = enabled; }
-  bool MusicEnabled() const { return musicEnabled; }
+  void SetMusicEnabled(bool enabled);
+  bool MusicEnabled() const;
 
   // The end of the desktop session (or a signal from a terminal) asks the
   // game to end at once: the next tick closes the window without the
@@ -99,7 +99,6 @@ class OMainWindow : public OWindow {
   engine::OEngine* pressedPanel = nullptr;  // got the last button press
   bool quitRequested = false;               // the farewell screen's exit button
 
-  bool musicEnabled = true;
   bool stopRequested = false;
 
  private:

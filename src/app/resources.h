@@ -56,6 +56,11 @@ const graphics::OClip* FrameClip(int n);
 sound::OSound& SoundPlayer();
 sound::OMusic& MusicPlayer();
 
+// Background music on or off: the music follows this switch (F1 clears
+// it; the settings and the options dialog set it). On at start.
+bool MusicEnabled();
+void SetMusicEnabled(bool enabled);
+
 // Opens the effect player for the window and loads "wav/i0.wav" and
 // "wav/i1.wav"; a missing file leaves its effect silent.
 void LoadSoundEffects();

@@ -1,22 +1,11 @@
-// Program entry: one window, "Vernalia", driven by a 30 ms tick.
+// The test card as a program of its own: one window showing every bitmap
+// operation, click marks and the F11 full-screen switch.
 #include "app/test_card.h"
 
-namespace {
-
-// The one window of the process, alive from start to exit.
-ATestCard& MainWindow() {
-  static ATestCard window;
-  return window;
-}
-
-constexpr int kShowNormal = 1;
-
-}  // namespace
-
 int main() {
-  OWindow& window = MainWindow();
+  static ATestCard window;
   window.SetTickPeriod(30);
-  if (!window.Create("Vernalia", "OMainWindow", 800, 600, kShowNormal)) return 0;
+  if (!window.Create("Vernalia test card", "OMainWindow", 800, 600, 1)) return 1;
   window.Show();
   return window.Run();
 }

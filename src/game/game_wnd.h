@@ -47,9 +47,8 @@ inline constexpr int kStartScore = 100;
 
 class AGameWnd : public engine::OEngine {
  public:
-  // Builds the background, indicator and button clips (not yet added) and
-  // reads the settings file once (first load). `owner` null: the main
-  // window.
+  // Reads the settings file once (first load); the clips come with
+  // BuildScreen. `owner` null: the main window.
   AGameWnd(OWindow* owner, int x, int y, int width, int height);
   ~AGameWnd() override;
 
@@ -132,15 +131,12 @@ class AGameWnd : public engine::OEngine {
   // The reset values of a damaged or missing settings file.
   void ApplyResetValues();
 
-  // Clips built by the constructor, added by BuildScreen.
-  std::unique_ptr<graphics::OClip> unaddedBackground_;
-  std::unique_ptr<graphics::OClip> unaddedIndicator_;
-  std::array<std::unique_ptr<engine::OClipButton>, kButtonCount> unaddedButtons_;
-
  private:
   void SetPauseSpritesVisible(bool toggle);
   void DropPauseSprites();
   void WritePostCard();
+  // The control's place among the buttons, or kButtonCount.
+  int ButtonIndex(const engine::OClipControl* control) const;
 
   uint32_t blinkMs_ = 0;
   int shownScore_ = 0;

@@ -1,0 +1,199 @@
+// The shared clip lists, the players, the link addresses and the fatal
+// error of start-up.
+#include "app/resources.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/controls.h"
+#include "graphics/clip.h"
+#include "platform/platform.h"
+#include "sound/music.h"
+#include "sound/sound.h"
+#include "store/config.h"
+
+namespace app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+template <typename Clip>
+struct ClipList {
+  std::vector<std::unique_ptr<Clip>> clips;
+  bool loaded = false;
+};
+
+ClipList<engine::OClipButton>& Buttons() {
+  static ClipList<engine::OClipButton> list;
+  return list;
+}
+ClipList<graphics::OClip>& Backgrounds() {
+  static ClipList<graphics::OClip> list;
+  return list;
+}
+ClipList<graphics::OClip>& Frames() {
+  static ClipList<graphics::OClip> list;
+  return list;
+}
+
+template <typename Clip>
+void LoadList(ClipList<Clip>& list, const char* pattern, int count) {
+  if (list.loaded) return;
+  list.loaded = true;
+  for (int n = 0; n < count; ++n) {
+    char name[64];
+    std::snprintf(name, sizeof name, pattern, n);
+    list.clips.push_back(std::make_unique<Clip>());
+    if (!list.clips.back()->Load(name)) {
+      char text[1024];
+      std::snprintf(text, sizeof text, "Error: file %s not found!", name);
+      FatalError(text);
+    }
+  }
+}
+
+template <typename Clip>
+void FreeList(ClipList<Clip>& list) {
+  list.clips.clear();
+  list.loaded = false;
+}
+
+template <typename Clip>
+const Clip* Entry(const ClipList<Clip>& list, int n) {
+  if (n < 0 || n >= static_cast<int>(list.clips.size())) return nullptr;
+  return list.clips[static_cast<size_t>(n)].get();
+}
+
+bool& MusicSwitch() {
+  static bool on = true;
+  return on;
+}
+
+// The manual is an HTML page of the data folder; its sections about the
+// four puzzles the farewell screen recommends carry the anchors below, and
+// each puzzle's install link is its AppStream address.
+const std::map<std::string, std::string, std::less<>>& DefaultLinks() {
+  static const std::map<std::string, std::string, std::less<>> links = {
+      {"link_manual", "manual.html"},
+      {"link_puzzles", "manual.html#more-puzzles"},
+      {"offer0_about", "manual.html#mines"},
+      {"offer0_install", "appstream://org.gnome.Mines"},
+      {"offer1_about", "manual.html#sudoku"},
+      {"offer1_install", "appstream://org.gnome.Sudoku"},
+      {"offer2_about", "manual.html#tetravex"},
+      {"offer2_install", "appstream://org.gnome.Tetravex"},
+      {"offer3_about", "manual.html#five-or-more"},
+      {"offer3_install", "appstream://org.gnome.five-or-more"},
+  };
+  return links;
+}
+
+std::map<std::string, std::string, std::less<>>& Links() {
+  static std::map<std::string, std::string, std::less<>> links = DefaultLinks();
+  return links;
+}
+
+}  // namespace
+
+void LoadButtonClips() { LoadList(Buttons(), "clp/but%d.clp", kButtonClipCount); }
+void LoadBackgroundClips() { LoadList(Backgrounds(), "clp/bg%d.clp", kBackgroundClipCount); }
+void LoadFrameClips() { LoadList(Frames(), "clp/jp%d.clp", kFrameClipCount); }
+void FreeButtonClips() { FreeList(Buttons()); }
+void FreeBackgroundClips() { FreeList(Backgrounds()); }
+void FreeFrameClips() { FreeList(Frames()); }
+
+const engine::OClipButton* ButtonClip(int n) { return Entry(Buttons(), n); }
+const graphics::OClip* BackgroundClip(int n) { return Entry(Backgrounds(), n); }
+const graphics::OClip* FrameClip(int n) { return Entry(Frames(), n); }
+
+sound::OSound& SoundPlayer() {
+  static sound::OSound player;
+  return player;
+}
+
+sound::OMusic& MusicPlayer() {
+  static sound::OMusic player;
+  return player;
+}
+
+bool MusicEnabled() { return MusicSwitch(); }
+void SetMusicEnabled(bool enabled) { MusicSwitch() = enabled; }
+
+void LoadSoundEffects() {
+  sound::OSound& player = SoundPlayer();
+  player.OpenDevice(nullptr, true);
+  for (int n = 0; n < kEffectCount; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "wav/i%d.wav", n);
+    player.LoadEffect(n, name);
+  }
+}
+
+void PlaySoundEffect(int id) { SoundPlayer().Play(id, false); }
+
+void LoadMusicList(bool startPlaying) {
+  sound::OMusic& music = MusicPlayer();
+  music.Stop();
+  music.ClearList(-1);
+  std::error_code error;
+  const fs::path folder = fs::current_path(error) / "music";
+  std::vector<fs::path> pieces;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (it->path().extension() == ".mid" && it->is_regular_file(error)) pieces.push_back(it->path());
+  }
+  // The same order on every system.
+  std::sort(pieces.begin(), pieces.end());
+  int index = 0;
+  for (const fs::path& piece : pieces) {
+    if (music.AddFile(index, piece.string())) ++index;
+  }
+  if (startPlaying) music.Play(kAnyTrack);
+}
+
+void FatalError(const std::string& text) {
+  char message[1024];
+  std::snprintf(message, sizeof message, "%s", text.c_str());
+  platform::ShowMessageBox("", message);
+  std::exit(255);
+}
+
+void ReadLinkAddresses(store::OConfig& config) {
+  for (const auto& [key, fallback] : DefaultLinks()) {
+    auto found = config.GetEntries().find(key);
+    if (found == config.GetEntries().end() || found->second.empty()) {
+      Links()[key] = fallback;
+    } else if (found->second.front() == '"') {
+      Links()[key] = config.GetText(key, fallback);
+    } else {
+      Links()[key] = found->second;
+    }
+  }
+}
+
+std::string LinkAddress(std::string_view key) {
+  auto found = Links().find(key);
+  if (found == Links().end()) return "";
+  const std::string& value = found->second;
+  if (value.find("://") != std::string::npos) return value;
+  // A file of the data folder, which is the working directory.
+  const size_t hash = value.find('#');
+  const std::string file = value.substr(0, hash);
+  const std::string part = hash == std::string::npos ? "" : value.substr(hash);
+  std::error_code error;
+  const fs::path absolute = fs::absolute(file, error);
+  if (error) return "";
+  return "file://" + absolute.lexically_normal().generic_string() + part;
+}
+
+void OpenLink(std::string_view key) {
+  const std::string address = LinkAddress(key);
+  if (!address.empty()) platform::OpenUrl(address.c_str());
+}
+
+}  // namespace app

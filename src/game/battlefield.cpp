@@ -1,0 +1,245 @@
+// The board on the game screen: the configuration, the ball sprites, the
+// board's life from new game to game over, the demonstration behind the
+// pause sprites, and the saved game.
+#include "game/battlefield.h"
+
+#include <cstdio>
+#include <typeinfo>
+
+#include "app/resources.h"
+#include "board/ball.h"
+#include "board/demo.h"
+#include "board/rules.h"
+#include "board/xgrid_ex.h"
+#include "graphics/clip.h"
+#include "sound/sound.h"
+#include "store/enciphered.h"
+#include "store/keys.h"
+#include "store/settings.h"
+
+namespace game {
+
+namespace {
+
+constexpr char kConfigFile[] = "vernalia.cfg";
+constexpr char kConfigError[] = "Error loading confiruration.\n Please reinstall.";
+constexpr char kLevelKey[] = "gamelevel";
+
+}  // namespace
+
+std::string BoardKeyPrefix(int difficulty) {
+  static const char* const kSuffixes[] = {"_novice", "_expert", "_master"};
+  if (difficulty < 0 || difficulty > 2) return "";
+  return std::string("xgenericex") + kSuffixes[difficulty];
+}
+
+bool ConfigurationWorks(store::OConfig& config, std::string* problem) {
+  for (int difficulty = 0; difficulty < 3; ++difficulty) {
+    const std::string prefix = BoardKeyPrefix(difficulty);
+    const board::BoardSettings settings = board::ReadBoardSettings(config, prefix, 1);
+    std::string why;
+    if (!board::CheckBoardSettings(settings, &why)) {
+      if (problem) *problem = prefix + ": " + why;
+      return false;
+    }
+  }
+  return true;
+}
+
+BattleField::BattleField(OWindow* owner, int x, int y, int width, int height)
+    : AGameWnd(owner, x, y, width, height) {
+  std::string text;
+  if (!store::ReadEncipheredFile(kConfigFile, text, store::kConfigKey)) app::FatalError(kConfigError);
+  configuration.ParseText(text);
+  // A configuration that can build no board is as good as an unreadable
+  // one: the game could not be played.
+  if (!ConfigurationWorks(configuration, nullptr)) app::FatalError(kConfigError);
+  app::ReadLinkAddresses(configuration);
+
+  for (int n = 0; n < kBallSpriteCount; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "clp/set01/%03d.clp", n);
+    ballSprites.push_back(std::make_unique<graphics::OClip>());
+    ballSprites.back()->Load(name);
+  }
+  for (int n = 1; n <= kExtraSpriteCount; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "clp/set02/%03d.clp", n);
+    extraSprites.push_back(std::make_unique<graphics::OClip>());
+    extraSprites.back()->Load(name);
+  }
+  for (const auto& sprite : extraSprites) extraSet.push_back(sprite.get());
+  level = 1;
+  score = 0;
+}
+
+BattleField::~BattleField() { DeleteBoard(); }
+
+void BattleField::RebuildGameSet() {
+  gameSet.clear();
+  for (const auto& sprite : ballSprites) gameSet.push_back(sprite.get());
+}
+
+bool BattleField::DemoRunning() const {
+  return boardPtr && typeid(*boardPtr) == typeid(board::CXGenericGridExDemo);
+}
+
+void BattleField::SetKeyPrefix() {
+  const std::string prefix = BoardKeyPrefix(difficulty);
+  if (!prefix.empty()) keyPrefix = prefix;
+}
+
+void BattleField::WireBoard() {
+  boardPtr->effectGroup = visualEffect ? 1 : 0;
+  boardPtr->playSound = [](int effect, bool) { app::PlaySoundEffect(effect); };
+}
+
+void BattleField::DeleteBoard() { boardPtr.reset(); }
+
+void BattleField::Tick(uint32_t elapsedMs) {
+  SortClips();
+  AGameWnd::Tick(elapsedMs);
+  if (!boardPtr) return;
+  boardPtr->Tick(elapsedMs);
+  if (boardPtr->GetScore() != score) score = boardPtr->GetScore();
+  if (!boardPtr->IsFinished()) return;
+  if (DemoRunning()) {
+    StartDemo();
+  } else if (!gameOver) {
+    GameOver();
+  }
+}
+
+engine::OClipControl* BattleField::OnMouseMove(int x, int y) {
+  if (boardPtr) boardPtr->OnMouseMove(x, y);
+  return AGameWnd::OnMouseMove(x, y);
+}
+
+engine::OClipControl* BattleField::OnRButtonDown(int x, int y) {
+  if (boardPtr) boardPtr->OnRButtonDown(x, y);
+  return engine::OEngine::OnRButtonDown(x, y);
+}
+
+engine::OClipControl* BattleField::OnLButtonDown(int x, int y) {
+  if (boardPtr) boardPtr->OnLButtonDown(x, y);
+  return AGameWnd::OnLButtonDown(x, y);
+}
+
+engine::OClipControl* BattleField::OnLButtonUp(int x, int y) {
+  engine::OClipControl* control = AGameWnd::OnLButtonUp(x, y);
+  if (boardPtr) boardPtr->OnCommand(control);
+  return control;
+}
+
+void BattleField::NewGame() {
+  // A new game asked for while paused replaces the paused game: without
+  // this the resume inside the base NewGame would bring the old board back.
+  if (paused) pauseTree.Clear();
+  RebuildGameSet();
+  DeleteBoard();
+  SetKeyPrefix();
+  level = 1;
+  gameKind = 0;
+  boardPtr = std::make_unique<board::CXGenericGridEx>(this, &gameSet, &extraSet, &configuration,
+                                                     keyPrefix, level);
+  WireBoard();
+  AGameWnd::NewGame();
+  SortClips();
+}
+
+void BattleField::StartDemo() {
+  SetKeyPrefix();
+  level = 1;
+  DeleteBoard();
+  boardPtr = std::make_unique<board::CXGenericGridExDemo>(this, &gameSet, &extraSet, &configuration,
+                                                         keyPrefix, level);
+  WireBoard();
+  SortClips();
+}
+
+void BattleField::Pause(bool /*snapshot*/) {
+  if (paused) return;
+  AGameWnd::Pause(true);
+  pauseTree.Clear();
+  if (boardPtr) SaveBoard(&pauseTree);
+  StartDemo();
+}
+
+void BattleField::Resume(bool /*restore*/) {
+  if (pauseTree.GetInt(kLevelKey, -1) == -1 || !LoadBoard(&pauseTree)) {
+    AGameWnd::Resume(true);
+    newGameRequested = true;
+    return;
+  }
+  AGameWnd::Resume(true);
+  boardPtr->SetScore(score);
+  SortClips();
+}
+
+void BattleField::SaveBoard(store::OConfig* tree) {
+  if (!boardPtr || !tree) return;
+  boardPtr->SaveGame(tree);
+  tree->SetInt(kLevelKey, level);
+}
+
+bool BattleField::LoadBoard(store::OConfig* tree) {
+  DeleteBoard();
+  SetKeyPrefix();
+  // Every board of this game is built at level 1; a tree without a level,
+  // or with one the configuration has no board for, holds no usable game.
+  const int32_t savedLevel = tree ? tree->GetInt(kLevelKey, 0) : 0;
+  if (savedLevel < 1) return false;
+  board::BoardSettings settings = board::ReadBoardSettings(configuration, keyPrefix, savedLevel);
+  if (!board::CheckBoardSettings(settings, nullptr)) return false;
+  level = savedLevel;
+  boardPtr = std::make_unique<board::CXGenericGridEx>(this, &gameSet, &extraSet, &configuration,
+                                                     keyPrefix, level);
+  WireBoard();
+  if (!boardPtr->LoadGame(tree)) {
+    DeleteBoard();
+    return false;
+  }
+  return true;
+}
+
+void BattleField::SaveSettings() {
+  // The tree is not emptied first: keys of other names read from the file
+  // go back into it unchanged, and every key of ours is replaced below.
+  store::OConfig saved;
+  SaveBoard(&saved);
+  settings.SetText(store::kSavedGameKey, saved.WriteText());
+  AGameWnd::SaveSettings();
+}
+
+void BattleField::LoadSettings(bool first) {
+  AGameWnd::LoadSettings(first);
+  RebuildGameSet();
+  const std::string text = settings.GetText(store::kSavedGameKey, std::string());
+  if (text.empty() || !autosave) {
+    newGameRequested = true;
+    return;
+  }
+  store::OConfig saved;
+  saved.ParseText(text);
+  if (!LoadBoard(&saved)) {
+    // Not a game of this board: start afresh.
+    newGameRequested = true;
+    return;
+  }
+  boardPtr->SetScore(score);
+  SortClips();
+}
+
+void BattleField::OnSettingsChanged() {
+  if (boardPtr) {
+    boardPtr->effectGroup = visualEffect ? 1 : 0;
+    for (const auto& ball : boardPtr->cells) {
+      if (!ball) continue;
+      ball->ballClip->SetFrame(0, boardPtr->effectGroup);
+      ball->backingClip->SetFrame(0, 0);
+    }
+  }
+  RebuildGameSet();
+}
+
+}  // namespace game

@@ -1,0 +1,506 @@
+// The game screen's buttons, score display, pause and resume, settings and
+// the routing of its buttons to the dialogs.
+#include "game/game_wnd.h"
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/resources.h"
+#include "engine/controls.h"
+#include "graphics/clip.h"
+#include "graphics/random.h"
+#include "platform/platform.h"
+#include "platform/system.h"
+#include "screens/options.h"
+#include "sound/music.h"
+#include "sound/sound.h"
+#include "store/settings.h"
+#include "text/widgets.h"
+
+namespace game {
+
+namespace {
+
+using engine::OClipButton;
+using engine::OClipControl;
+using graphics::OClip;
+
+// Where each button comes from and goes: button clip, place, depth and
+// whether only its drawn pixels take clicks.
+struct ButtonPlace {
+  ButtonId id;
+  int clip;
+  int x, y, z;
+  bool pixelExact;
+};
+
+constexpr ButtonPlace kButtonPlaces[] = {
+    {kHomePageButton, 20, 633, 565, -1, true},  {kNewGameButton, 0, 626, 40, -15, true},
+    {kOptionsButton, 21, 626, 93, -15, true},   {kTopTenButton, 1, 626, 146, -15, true},
+    {kPauseButton, 6, 626, 195, -15, true},     {kOtherGamesButton, 2, 626, 491, -15, true},
+    {kPostCardButton, 16, 600, 0, -10, false},  {kExitButton, 4, 765, 0, -10, false},
+    {kMinimiseButton, 23, 694, 0, -10, false},  {kHelpButton, 3, 659, 0, -10, false},
+    {kFullScreenButton, 17, 729, 0, -10, true},
+};
+
+constexpr int kTopStrip = 10;
+constexpr int kBoardRight = 610;
+constexpr uint32_t kBlinkMs = 600;
+
+constexpr int kBackgroundFrame = 9;
+constexpr int kIndicatorBackground = 4;
+constexpr int kPauseLeftBackground = 3;
+constexpr int kPauseRightBackground = 2;
+
+OMainWindow* Main() { return TheMainWindow(); }
+
+// A copy of a shared clip at a place; null when the list has no such clip.
+std::unique_ptr<OClip> CopyOf(const OClip* source, double x, double y, double z) {
+  if (!source) return nullptr;
+  auto clip = std::make_unique<OClip>(*source, 0);
+  clip->x = x;
+  clip->y = y;
+  clip->z = z;
+  return clip;
+}
+
+}  // namespace
+
+AGameWnd::AGameWnd(OWindow* owner, int x, int y, int width, int height)
+    : engine::OEngine(owner, x, y, width, height) {
+  const std::string folder = platform::PrefPath();
+  settingsPath = folder + store::kSettingsFileName;
+  AGameWnd::LoadSettings(true);
+}
+
+AGameWnd::~AGameWnd() {
+  // The digits live in the clip list; the display takes them out first.
+  scoreDisplay.reset();
+}
+
+bool AGameWnd::Init() {
+  OnInit();
+  BuildScreen();
+  return true;
+}
+
+void AGameWnd::BuildScreen() {
+  graphics::GameRandom().Seed(static_cast<uint32_t>(std::clock()));
+  sound = true;
+  playerName.clear();
+
+  background = AddClip(CopyOf(app::FrameClip(kBackgroundFrame), 0, 0, 10001));
+  dragging = false;
+  paused = false;
+  difficultyIndicator = AddClip(CopyOf(app::BackgroundClip(kIndicatorBackground), 650, 468, -5));
+
+  for (const ButtonPlace& place : kButtonPlaces) {
+    const engine::OClipButton* source = app::ButtonClip(place.clip);
+    buttons[place.id] = nullptr;
+    if (!source) continue;
+    auto button = std::make_unique<OClipButton>();
+    button->CopyFrom(source, 0);
+    button->x = place.x;
+    button->y = place.y;
+    button->z = place.z;
+    button->pixelExact = place.pixelExact;
+    buttons[place.id] = static_cast<OClipButton*>(AddControl(std::move(button)));
+  }
+  SortClips();
+
+  scoreDisplay = std::make_unique<text::AClipNum>(this, std::filesystem::path("clp/num.clp"), score, 6,
+                                                   645, 448, -3, -100);
+  LoadSettings(false);
+  SelectDifficultyFrame();
+  app::SoundPlayer().SetEnabled(sound);
+}
+
+void AGameWnd::Show(engine::OEngine** currentSlot) {
+  if (OWindow* window = Window()) {
+    if (fullScreen) {
+      fullScreen = window->EnterFullScreen();
+    } else {
+      window->LeaveFullScreen();
+    }
+  }
+  engine::OEngine::Show(currentSlot);
+}
+
+void AGameWnd::Tick(uint32_t elapsedMs) {
+  if (newGameRequested && !gameOver && !paused) {
+    NewGame();
+    newGameRequested = false;
+  } else if (dragging) {
+    if (OWindow* window = Window()) {
+      int cx = dragStartX;
+      int cy = dragStartY;
+      window->GetCursorPos(cx, cy);
+      window->MoveTo(window->x + cx - dragStartX, window->y + cy - dragStartY, window->width,
+                     window->height);
+    }
+  } else {
+    if (paused || pausedAtExit) {
+      blinkMs_ += elapsedMs;
+      if (blinkMs_ > kBlinkMs) {
+        blinkMs_ = 0;
+        SetPauseSpritesVisible(true);
+      }
+    }
+    if (!scoreShownOnce_) {
+      scoreShownOnce_ = true;
+      shownScore_ = score;
+    } else if (score != shownScore_) {
+      ShowScore(true);
+    }
+  }
+  engine::OEngine::Tick(elapsedMs);
+}
+
+engine::OClipControl* AGameWnd::OnMouseMove(int x, int y) { return engine::OEngine::OnMouseMove(x, y); }
+
+engine::OClipControl* AGameWnd::OnLButtonDown(int x, int y) {
+  if (y <= kTopStrip && x <= 800) {
+    dragStartX = x;
+    dragStartY = y;
+    dragging = true;
+    return nullptr;
+  }
+  OClipControl* control = engine::OEngine::OnLButtonDown(x, y);
+  if (paused && control && control == buttons[kPauseButton]) {
+    // The pause button while paused deals a fresh demonstration.
+    Resume(false);
+    Pause(false);
+    return nullptr;
+  }
+  return control;
+}
+
+engine::OClipControl* AGameWnd::OnLButtonUp(int x, int y) {
+  dragging = false;
+  OClipControl* control = engine::OEngine::OnLButtonUp(x, y);
+  if (paused && x < kBoardRight && y > kTopStrip) {
+    Resume(true);
+    return nullptr;
+  }
+  if (control) app::PlaySoundEffect(app::kClickSound);
+  return control;
+}
+
+int AGameWnd::OnKeyDown(int key, int modifiers) {
+  if (paused) {
+    Resume(true);
+  } else if (key == kKeyF7) {
+    score = kF7Score;
+    GameOver();
+  }
+  return engine::OEngine::OnKeyDown(key, modifiers);
+}
+
+int AGameWnd::ButtonIndex(const engine::OClipControl* control) const {
+  for (int i = 0; i < kButtonCount; ++i) {
+    if (control && buttons[i] == control) return i;
+  }
+  return kButtonCount;
+}
+
+void AGameWnd::OnCommand(engine::OClipControl* control) {
+  OMainWindow* main = Main();
+  OWindow* window = Window();
+  switch (ButtonIndex(control)) {
+    case kHomePageButton: app::OpenLink("link_manual"); break;
+    case kNewGameButton:
+      pendingGameKind = gameKind;
+      if (score <= 0) {
+        NewGame();
+      } else if (main) {
+        main->ShowRestartDialog();
+      }
+      break;
+    case kOptionsButton:
+      if (main) main->ShowOptionsDialog();
+      break;
+    case kTopTenButton:
+      if (main) main->ShowTopTenDialog();
+      break;
+    case kPauseButton: Pause(true); break;
+    case kOtherGamesButton: app::OpenLink("link_puzzles"); break;
+    case kPostCardButton: WritePostCard(); break;
+    case kExitButton:
+      if (autosave) {
+        if (window) window->Close();
+      } else if (main) {
+        main->ShowExitDialog();
+      }
+      break;
+    case kMinimiseButton:
+      if (window) window->ShowRestored(false);
+      break;
+    case kHelpButton:
+      if (main) main->ShowHelpDialog();
+      break;
+    case kFullScreenButton:
+      if (window) {
+        if (window->fullScreenActive) {
+          window->LeaveFullScreen();
+        } else {
+          window->EnterFullScreen();
+        }
+        fullScreen = window->fullScreenActive;
+      }
+      break;
+    default: break;
+  }
+}
+
+void AGameWnd::OnChildClosed(engine::OEngine* panel, int result) {
+  OMainWindow* main = Main();
+  if (main && panel && panel == main->restartDialog.get()) {
+    if (result == 0) {
+      newGameRequested = true;
+      gameKind = pendingGameKind;
+    } else {
+      pendingGameKind = gameKind;
+    }
+  } else if (main && panel && panel == main->optionsDialog.get()) {
+    if (result == 0) {
+      if (auto* options = dynamic_cast<screens::AOptionsWnd*>(panel)) {
+        difficulty = options->DifficultyChoice();
+        sound = options->SoundChecked();
+        visualEffect = options->EffectChoice() != 0;
+        autosave = options->AutosaveChecked();
+        gameSpeed = options->SpeedLevel();
+      }
+      app::SoundPlayer().SetEnabled(sound);
+      OnSettingsChanged();
+      SelectDifficultyFrame();
+      AGameWnd::SaveSettings();
+      return;
+    }
+    return;
+  } else if (main && panel && panel == main->exitDialog.get() && (result == 0 || result == 2)) {
+    if (OWindow* window = Window()) window->Close();
+    return;
+  }
+  RedrawDirty();
+  RedrawAll();
+}
+
+void AGameWnd::NewGame() {
+  optionsSnapshot.Clear();
+  if (paused) Resume(true);
+  score = 0;
+  ShowScore(false);
+  newGameRequested = false;
+  gameOver = false;
+}
+
+void AGameWnd::SaveSettings() {
+  store::GameOptions options;
+  options.autosave = autosave;
+  options.sound = sound;
+  options.soundVolume = app::SoundPlayer().GetVolume();
+  options.music = app::MusicEnabled();
+  options.musicVolume = app::MusicPlayer().GetVolume();
+  options.paused = paused;
+  options.level = difficulty;
+  options.gameSpeed = gameSpeed;
+  options.score = score;
+  options.gameKind = gameKind;
+  options.playerName = playerName;
+  options.newGameNeeded = newGameRequested;
+  options.windowMode = fullScreen;
+  options.effectType = visualEffect;
+  options.scoresTable = scoreTable.WriteRows();
+  store::StoreOptions(options, settings);
+  store::WriteSettingsFile(settingsPath, settings);
+}
+
+void AGameWnd::LoadSettings(bool first) {
+  store::GameOptions options;
+  options.soundVolume = app::SoundPlayer().GetVolume();
+  options.musicVolume = app::MusicPlayer().GetVolume();
+  bool damaged = !store::ReadSettingsFile(settingsPath, settings);
+  if (!damaged) {
+    damaged = !store::ReadOptions(settings, options);
+    autosave = options.autosave;
+    sound = options.sound;
+    app::SoundPlayer().SetVolume(options.soundVolume);
+    app::SetMusicEnabled(options.music);
+    app::MusicPlayer().SetVolume(options.musicVolume);
+    pausedAtExit = options.paused;
+    difficulty = options.level;
+    gameSpeed = options.gameSpeed;
+    score = options.score;
+    gameKind = options.gameKind;
+    newGameRequested = options.newGameNeeded;
+    fullScreen = options.windowMode;
+    visualEffect = options.effectType;
+    playerName = options.playerName;
+    scoreTable.ClearRows();
+    scoreTable.ReadRows(options.scoresTable);
+  }
+  if (damaged) ApplyResetValues();
+  if (!first) {
+    if (damaged) {
+      autosave = false;
+      difficulty = 0;
+    }
+    if (!autosave) newGameRequested = true;
+    ShowScore(false);
+  }
+  if (!autosave) score = kStartScore;
+  app::SoundPlayer().SetEnabled(sound);
+}
+
+void AGameWnd::ApplyResetValues() {
+  sound = true;
+  autosave = false;
+  difficulty = 0;
+  gameSpeed = 2;
+  gameKind = 0;
+  paused = false;
+  pausedAtExit = false;
+  optionsSnapshot.Clear();
+  playerName.clear();
+  scoreTable.ClearRows();
+  fullScreen = false;
+  app::SetMusicEnabled(true);
+}
+
+void AGameWnd::RememberOptions() {
+  optionsSnapshot.Clear();
+  optionsSnapshot.SetInt("Sound", sound ? 1 : 0);
+  optionsSnapshot.SetInt("Autosave", autosave ? 1 : 0);
+  optionsSnapshot.SetInt("Level", difficulty);
+  optionsSnapshot.SetInt("GameSpeed", gameSpeed);
+  optionsSnapshot.SetInt("Score", score);
+  optionsSnapshot.SetInt("GameKind", gameKind);
+}
+
+void AGameWnd::RestoreOptions() {
+  sound = optionsSnapshot.GetInt("Sound", sound ? 1 : 0) != 0;
+  autosave = optionsSnapshot.GetInt("Autosave", autosave ? 1 : 0) != 0;
+  difficulty = optionsSnapshot.GetInt("Level", difficulty);
+  gameSpeed = optionsSnapshot.GetInt("GameSpeed", gameSpeed);
+  score = optionsSnapshot.GetInt("Score", score);
+  gameKind = optionsSnapshot.GetInt("GameKind", gameKind);
+  ShowScore(false);
+  if (bitmap) RedrawAll();
+  newGameRequested = false;
+  OnSettingsChanged();
+}
+
+void AGameWnd::Pause(bool snapshot) {
+  if (paused) return;
+  pauseSprites[0] = AddClip(CopyOf(app::BackgroundClip(kPauseLeftBackground), 10, 545, -1000));
+  pauseSprites[1] = AddClip(CopyOf(app::BackgroundClip(kPauseRightBackground), 355, 545, -1000));
+  blinkMs_ = 0;
+  if (snapshot) RememberOptions();
+  paused = true;
+  OnSettingsChanged();
+}
+
+void AGameWnd::Resume(bool restore) {
+  paused = false;
+  if (restore) {
+    RestoreOptions();
+  } else {
+    newGameRequested = true;
+  }
+  DropPauseSprites();
+  if (bitmap) RedrawAll();
+  OnSettingsChanged();
+}
+
+void AGameWnd::GameOver() {
+  if (scoreDisplay) {
+    ShowScore(false);
+    scoreDisplay->SetSpinning(false);
+  }
+  if (bitmap) RedrawAll();
+  OMainWindow* main = Main();
+  if (main && main->gameOverDialog) {
+    main->ShowGameOverDialog();
+    gameOver = true;
+  } else {
+    // Without the dialog there is nobody to start the next game.
+    newGameRequested = true;
+  }
+}
+
+std::string AGameWnd::CategoryCode() const { return std::to_string(gameKind * 100 + difficulty); }
+
+void AGameWnd::ShowScore(bool animate) {
+  shownScore_ = score;
+  scoreShownOnce_ = true;
+  if (scoreDisplay) scoreDisplay->SetValue(score, animate);
+}
+
+void AGameWnd::SelectDifficultyFrame() {
+  if (difficultyIndicator) difficultyIndicator->SetFrame(difficulty);
+}
+
+void AGameWnd::SetPauseSpritesVisible(bool toggle) {
+  for (graphics::OClip* sprite : pauseSprites) {
+    if (sprite && toggle) SetClipVisible(sprite, !sprite->visible);
+  }
+}
+
+void AGameWnd::DropPauseSprites() {
+  for (graphics::OClip*& sprite : pauseSprites) {
+    if (sprite) RemoveClip(sprite, true);
+    sprite = nullptr;
+  }
+}
+
+// The screen as it stands, on a cream card with a caption, written to the
+// player's pictures folder and opened.
+void AGameWnd::WritePostCard() {
+  if (!bitmap || !bitmap->HasPixels()) return;
+  const std::string folder = platform::PicturesFolder();
+  if (folder.empty()) return;
+  constexpr int kMargin = 24;
+  constexpr int kCaption = 56;
+  const int w = bitmap->Width() + 2 * kMargin;
+  const int h = bitmap->Height() + 2 * kMargin + kCaption;
+  graphics::OBitmap card;
+  if (!card.Create(w, h, 0xF4EEDC)) return;
+  card.Blit(bitmap.get(), kMargin, kMargin);
+  graphics::TextStyle& style = graphics::CurrentTextStyle();
+  const graphics::TextStyle saved = style;
+  style.textColor = 0x3C5A46;
+  style.backColor = 0xF4EEDC;
+  style.flags = graphics::kTextItalic;
+  style.pointSize = 16;
+  std::snprintf(style.faceName, sizeof style.faceName, "%s", "Times new roman");
+  card.DrawText("Greetings from Vernalia: " + std::to_string(score) + " points",
+                kMargin, bitmap->Height() + kMargin + 14);
+  style = saved;
+
+  std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+  for (int yy = 0; yy < h; ++yy) {
+    for (int xx = 0; xx < w; ++xx) {
+      pixels[static_cast<size_t>(yy) * static_cast<size_t>(w) + static_cast<size_t>(xx)] =
+          static_cast<uint32_t>(card.PixelAt(xx, yy));
+    }
+  }
+  const std::time_t now = std::time(nullptr);
+  char stamp[32] = "card";
+  if (const std::tm* local = std::localtime(&now)) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", local);
+  const std::string path = folder + "vernalia-postcard-" + stamp + ".png";
+  if (!platform::WritePng(path, pixels.data(), w, w, h)) return;
+  std::string address = "file://";
+  for (char c : path) {
+    if (c == ' ') {
+      address += "%20";
+    } else {
+      address += c;
+    }
+  }
+  platform::OpenUrl(address.c_str());
+}
+
+}  // namespace game
