@@ -49,6 +49,12 @@ uint32_t OverMatte(const uint8_t* p, uint32_t matte) {
   return channel(0, 16) << 16 | channel(1, 8) << 8 | channel(2, 0);
 }
 
+uint64_t Fnv(const std::vector<uint8_t>& bytes) {
+  uint64_t h = 1469598103934665603ull;
+  for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
 uint32_t AvoidKey(uint32_t rgb, int32_t key) {
   return key >= 0 && rgb == static_cast<uint32_t>(key) ? rgb ^ 1u : rgb;
 }
@@ -100,6 +106,10 @@ bool AssembleClip(const ClipRecipe& recipe, SvgRenderer& renderer, AssembledClip
                   std::string& error) {
   out = {};
   std::map<std::string, int32_t> images;  // render identity -> image index
+  // Frames whose parameters differ but whose pictures come out the same
+  // (an invisible glint, a scale of 1 written out) share one image too, so
+  // a rest picture reached by two routes is one image.
+  std::multimap<uint64_t, int32_t> byContent;
   for (const std::vector<FrameSpec>& sequence : recipe.sequences) {
     std::vector<graphics::ClipFrameRecord> records;
     for (const FrameSpec& frame : sequence) {
@@ -111,9 +121,18 @@ bool AssembleClip(const ClipRecipe& recipe, SvgRenderer& renderer, AssembledClip
           error = recipe.recipeFile.string() + ":" + std::to_string(frame.line) + ": " + error;
           return false;
         }
-        out.description.images.push_back(MakeImage(recipe, picture));
-        out.pictures.push_back(std::move(picture));
-        it = images.emplace(identity, static_cast<int32_t>(out.pictures.size() - 1)).first;
+        const uint64_t hash = Fnv(picture.pixels);
+        int32_t index = -1;
+        for (auto [first, last] = byContent.equal_range(hash); first != last; ++first) {
+          if (out.pictures[first->second].pixels == picture.pixels) index = first->second;
+        }
+        if (index < 0) {
+          index = static_cast<int32_t>(out.pictures.size());
+          out.description.images.push_back(MakeImage(recipe, picture));
+          out.pictures.push_back(std::move(picture));
+          byContent.emplace(hash, index);
+        }
+        it = images.emplace(identity, index).first;
       }
       graphics::ClipFrameRecord record;
       record.x = frame.x;
