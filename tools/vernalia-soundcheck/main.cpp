@@ -9,6 +9,7 @@
 //
 // One JSON line on standard output; exit status 0, 1 when the device or a
 // file can't be opened, 2 on wrong usage.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -128,7 +129,9 @@ int main(int argc, char** argv) {
   if (!raw.empty()) {
     Level click;
     Level tune;
-    const double musicFrom = kEffectSeconds + seconds + 1.0;  // past the start of the piece
+    // Past the start of the piece, where the synthesiser may still be
+    // loading its sound font.
+    const double musicFrom = kEffectSeconds + seconds + std::min(1.0, seconds / 2);
     if (!Levels(raw, 0, kEffectSeconds, click) || !Levels(raw, musicFrom, kEffectSeconds + 2 * seconds, tune)) {
       std::printf("}\n");
       std::fprintf(stderr, "vernalia-soundcheck: %s: no audio in it\n", raw.c_str());
