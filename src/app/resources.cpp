@@ -75,21 +75,22 @@ bool& MusicSwitch() {
   return on;
 }
 
-// The manual is an HTML page of the data folder; its sections about the
-// four puzzles the farewell screen recommends carry the anchors below, and
-// each puzzle's install link is its AppStream address.
+// The manual and the page on four more puzzles are HTML pages of the data
+// folder; the page has a section for each puzzle the farewell screen
+// recommends, in the screen's order, and a puzzle's install link is its
+// AppStream address where it has one.
 const std::map<std::string, std::string, std::less<>>& DefaultLinks() {
   static const std::map<std::string, std::string, std::less<>> links = {
-      {"link_manual", "manual.html"},
-      {"link_puzzles", "manual.html#more-puzzles"},
-      {"offer0_about", "manual.html#mines"},
-      {"offer0_install", "appstream://org.gnome.Mines"},
-      {"offer1_about", "manual.html#sudoku"},
-      {"offer1_install", "appstream://org.gnome.Sudoku"},
-      {"offer2_about", "manual.html#tetravex"},
-      {"offer2_install", "appstream://org.gnome.Tetravex"},
-      {"offer3_about", "manual.html#five-or-more"},
-      {"offer3_install", "appstream://org.gnome.five-or-more"},
+      {"link_manual", "doc/index.html"},
+      {"link_puzzles", "doc/puzzles.html"},
+      {"offer0_about", "doc/puzzles.html#swell-foop"},
+      {"offer0_install", "appstream://org.gnome.SwellFoop"},
+      {"offer1_about", "doc/puzzles.html#five-or-more"},
+      {"offer1_install", "appstream://org.gnome.five-or-more"},
+      {"offer2_about", "doc/puzzles.html#sgt-puzzles"},
+      {"offer2_install", "doc/puzzles.html#sgt-puzzles"},
+      {"offer3_about", "doc/puzzles.html#klickety"},
+      {"offer3_install", "appstream://org.kde.klickety"},
   };
   return links;
 }
