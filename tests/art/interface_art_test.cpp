@@ -3,7 +3,9 @@
 // the game writes its own text must carry the exact background colour its
 // text bitmaps are keyed with, or every glyph gets a dark halo; and a
 // pixel-exact button must keep one silhouette in all its states, or the
-// pointer flickers between hover and normal at the edge.
+// pointer flickers between hover and normal at the edge. The options frame
+// also quotes how many colours each difficulty deals and how large a group
+// must be, which must stay what the shipped configuration says.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +15,9 @@
 
 #include "graphics/bitmap.h"
 #include "graphics/clip.h"
+#include "store/config.h"
+#include "store/enciphered.h"
+#include "store/keys.h"
 
 namespace {
 
@@ -123,6 +128,28 @@ TEST_F(InterfaceArt, PixelExactButtonsKeepOneSilhouette) {
       }
       EXPECT_EQ(differ, 0) << name << ": state " << s << " changes the clickable shape";
     }
+  }
+}
+
+TEST_F(InterfaceArt, OptionsFrameQuotesTheShippedRules) {
+  // What the options frame paints beside novice, expert and master.
+  const struct {
+    const char* group;
+    int coloursInPlay;
+    int groupSize;
+  } kQuoted[] = {{"xgenericex_novice", 7, 3}, {"xgenericex_expert", 8, 3}, {"xgenericex_master", 7, 4}};
+  // The configuration's own checks report a missing or broken file.
+  if (!fs::exists(root_ / "vernalia.cfg")) GTEST_SKIP() << "no configuration in " << root_;
+  std::string plain;
+  ASSERT_TRUE(store::ReadEncipheredFile(root_ / "vernalia.cfg", plain, store::kConfigKey));
+  store::OConfig config;
+  ASSERT_TRUE(config.ParseText(plain));
+  for (const auto& q : kQuoted) {
+    // Colour 0 is the neutral orb, never dealt: `colors` counts it too.
+    EXPECT_EQ(config.GetInt(std::string(q.group) + ".colors", 0) - 1, q.coloursInPlay)
+        << q.group << ": the options frame says " << q.coloursInPlay << " colours";
+    EXPECT_EQ(config.GetInt(std::string(q.group) + ".linelen", 0), q.groupSize)
+        << q.group << ": the options frame says groups of " << q.groupSize;
   }
 }
 
