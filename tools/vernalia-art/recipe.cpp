@@ -337,8 +337,9 @@ class ClipBuilder {
       frame.render.svg = source_;
       frame.render.overrides = clipOverrides_;
       bool actionGiven = false, a1Given = false, a2Given = false;
-      for (const auto& [name, raw] : params) {
-        const std::string value = InterpolateValue(raw, t);
+      for (const auto& param : params) {
+        const std::string& name = param.first;
+        const std::string value = InterpolateValue(param.second, t);
         auto number = [&](double& out) {
           const auto v = ParseNumber(value);
           if (!v) error = name + " wants a number, not '" + value + "'";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "recipe.h"
+#include "svg_text.h"
 
 namespace art {
 
@@ -43,14 +44,5 @@ class SvgRenderer {
   std::map<std::filesystem::path, std::string> sources_;
   std::set<std::filesystem::path> filesRead_;
 };
-
-// The <defs> elements of a definitions file, as text ready to insert.
-bool ExtractDefs(const std::string& svg, std::string& defs, std::string& error);
-// Puts `defs` right after the opening <svg ...> tag of `svg`.
-bool InjectDefs(std::string& svg, const std::string& defs, std::string& error);
-// Sets attribute `attribute` of the element with id `id` (or its text, for
-// the pseudo-attribute "text"); false when there is no such element.
-bool ApplyOverride(std::string& svg, const std::string& target, const std::string& value,
-                   std::string& error);
 
 }  // namespace art

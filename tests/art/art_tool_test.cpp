@@ -1,0 +1,266 @@
+// The art tool's pieces: the recipe parser (families, variables, runs of
+// frames, actions, refusals), the interpolation of numbers in parameter
+// values, the SVG text surgery, the turning of rendered pictures into clip
+// images (planes, keys, mattes), and one real rendering.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "assemble.h"
+#include "recipe.h"
+#include "render.h"
+#include "svg_text.h"
+
+namespace {
+
+using art::ClipRecipe;
+
+std::vector<ClipRecipe> Parse(const std::string& text, std::string* error = nullptr) {
+  std::vector<ClipRecipe> clips;
+  std::string e;
+  const bool ok = art::ParseRecipe(text, "/art/test.recipe", clips, e);
+  if (error) *error = e;
+  if (!ok) clips.clear();
+  return clips;
+}
+
+TEST(ArtRecipe, FamilyMakesOneClipPerEachLineWithItsVariables) {
+  const auto clips = Parse(
+      "let DIR=board\n"
+      "clip clp/set01/$n.clp   # a family\n"
+      "each n=001 c=1\n"
+      "each n=002 c=2\n"
+      "source ${DIR}/ball.svg\n"
+      "size 44 44\n"
+      "key 0xFF00FF\n"
+      "set body.fill=url(#orb-$c)\n"
+      "frame\n");
+  ASSERT_EQ(clips.size(), 2u);
+  EXPECT_EQ(clips[0].output, "clp/set01/001.clp");
+  EXPECT_EQ(clips[1].output, "clp/set01/002.clp");
+  ASSERT_EQ(clips[1].sequences.size(), 1u);
+  const art::RenderParams& render = clips[1].sequences[0][0].render;
+  EXPECT_EQ(render.svg, std::filesystem::path("/art/board/ball.svg"));
+  ASSERT_EQ(render.overrides.size(), 1u);
+  EXPECT_EQ(render.overrides[0].first, "body.fill");
+  EXPECT_EQ(render.overrides[0].second, "url(#orb-2)") << "a # inside a word is no comment";
+  EXPECT_EQ(clips[1].key, 0xFF00FF);
+  EXPECT_EQ(clips[1].kind, art::ImageKind::kPlane);
+}
+
+TEST(ArtRecipe, RunsOfFramesInterpolateAndEndWithTheirAction) {
+  const auto clips = Parse(
+      "clip clp/a.clp\n"
+      "source a.svg\n"
+      "size 10 10\n"
+      "sequence\n"
+      "frame repeat=3 action=gotostop\n"
+      "sequence\n"
+      "frames 3 scale=0..1 glint.cx=\"translate(2..4, 0)\" action=stop\n"
+      "frame action=goto a1=2\n");
+  ASSERT_EQ(clips.size(), 1u);
+  const auto& s = clips[0].sequences;
+  ASSERT_EQ(s.size(), 2u);
+  ASSERT_EQ(s[0].size(), 3u);
+  EXPECT_EQ(s[0][0].action, 0) << "held copies advance";
+  EXPECT_EQ(s[0][2].action, 4);
+  EXPECT_EQ(s[0][2].arg1, 0);
+  EXPECT_EQ(s[0][2].arg2, 1000) << "go to and stop stays in its own sequence";
+  ASSERT_EQ(s[1].size(), 4u);
+  EXPECT_DOUBLE_EQ(s[1][0].render.scale, 0);
+  EXPECT_DOUBLE_EQ(s[1][1].render.scale, 0.5);
+  EXPECT_DOUBLE_EQ(s[1][2].render.scale, 1);
+  EXPECT_EQ(s[1][1].render.overrides[0].second, "translate(3, 0)");
+  EXPECT_EQ(s[1][1].action, 0);
+  EXPECT_EQ(s[1][2].action, 1);
+  EXPECT_EQ(s[1][3].action, 3);
+  EXPECT_EQ(s[1][3].arg1, 2);
+  EXPECT_EQ(s[1][3].arg2, -1) << "go to stays in its own sequence";
+}
+
+TEST(ArtRecipe, FaultsNameTheLine) {
+  const struct {
+    const char* text;
+    const char* reason;
+  } kCases[] = {
+      {"size 1 1\n", ":1: expected 'clip'"},
+      {"clip a.clp\nsource a.svg\nsize 4 4\nframe action=2\n", ":4: action 2 (expire) is never allowed"},
+      {"clip a.clp\nsource a.svg\nsize 4 4\nframe action=expire\n", ":4: unknown action"},
+      {"clip a.clp\nsource a.svg\nsize 4 4\nshine on\nframe\n", ":4: unknown directive"},
+      {"clip a.clp\nsource a.svg\nframe\n", ":1: a.clp: the clip has no size"},
+      {"clip a.clp\nsource a.svg\nsize 4 4\n", "the clip has no frame"},
+      {"clip $out\nsize 4 4\nframe\n", ":1: unknown variable $out"},
+      {"clip ../a.clp\nsize 4 4\nframe svg=a.svg\n", "inside the data folder"},
+      {"clip a.clp\nsize 4 4\nkind gif\nframe\n", ":3: kind is"},
+      {"clip a.clp\nsize 0 4\nframe\n", ":2: size wants"},
+      {"clip a.clp\nsize 4 4\nframe\n", ":3: no source"},
+      {"clip a.clp\nsource a.svg\nsize 4 4\nframe scale=big\n", ":4: scale wants a number"},
+      {"clip a.clp\nsource a.svg\nsize 4 4\nframe \"x=1\n", ":4: unbalanced double quote"},
+      {"clip a.clp\nsource a.svg\nsize 4 4\nsequence\nsequence\nframe\n", "a sequence has no frame"},
+      {"# nothing\n", "no clip in this recipe"},
+  };
+  for (const auto& c : kCases) {
+    std::string error;
+    EXPECT_TRUE(Parse(c.text, &error).empty()) << c.text;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << " gave: " << error;
+    EXPECT_EQ(error.rfind("/art/test.recipe", 0), 0u) << error;
+  }
+}
+
+TEST(ArtRecipe, InterpolatesChainsOfNumbersOnly) {
+  const struct {
+    const char* value;
+    double t;
+    const char* want;
+  } kCases[] = {
+      {"0..1", 0.5, "0.5"},
+      {"1..1.04..1", 0.5, "1.04"},
+      {"1..1.04..1", 0.25, "1.02"},
+      {"-50..0", 1, "0"},
+      {"rotate(0..90,6,6)", 0.5, "rotate(45,6,6)"},
+      {"translate(11..29,9..13)", 0.5, "translate(20,11)"},
+      {"url(#orb-1)", 0.5, "url(#orb-1)"},
+      {"h1..2", 0.5, "h1..2"},
+      {"3", 0.5, "3"},
+      {"0..10", 2, "10"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(art::InterpolateValue(c.value, c.t), c.want) << c.value << " at " << c.t;
+}
+
+TEST(ArtSvgText, OverridesHitTheNamedElementOnly) {
+  std::string svg =
+      "<svg viewBox=\"0 0 4 4\">\n"
+      "<circle id=\"ab\" cx=\"1\" dx=\"5\"/>\n"
+      "<circle id=\"a\" dx=\"5\" cx=\"1\"/>\n"
+      "<text id=\"t\" x=\"0\">7</text>\n"
+      "</svg>";
+  std::string error;
+  ASSERT_TRUE(art::ApplyOverride(svg, "a.cx", "3", error)) << error;
+  ASSERT_TRUE(art::ApplyOverride(svg, "a.fill", "url(#g)", error)) << error;
+  ASSERT_TRUE(art::ApplyOverride(svg, "t.text", "8", error)) << error;
+  ASSERT_TRUE(art::ApplyOverride(svg, "t.title", "a \"quote\"", error)) << error;
+  EXPECT_NE(svg.find("<circle id=\"ab\" cx=\"1\" dx=\"5\"/>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<circle id=\"a\" dx=\"5\" cx=\"3\" fill=\"url(#g)\"/>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find(">8</text>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("title=\"a &quot;quote&quot;\""), std::string::npos) << svg;
+  EXPECT_FALSE(art::ApplyOverride(svg, "missing.cx", "1", error));
+  EXPECT_NE(error.find("no element with id \"missing\""), std::string::npos);
+  EXPECT_FALSE(art::ApplyOverride(svg, "ab.text", "1", error)) << "an empty element has no text";
+  EXPECT_FALSE(art::ApplyOverride(svg, "nodot", "1", error));
+}
+
+TEST(ArtSvgText, SharedDefinitionsGoInAfterTheRootTag) {
+  std::string defs, error;
+  ASSERT_TRUE(art::ExtractDefs("<!-- every <defs> here --><svg><defs><linearGradient id=\"g\"/></defs>"
+                               "<rect id=\"swatch\"/></svg>",
+                               defs, error));
+  EXPECT_EQ(defs, "<defs><linearGradient id=\"g\"/></defs>\n");
+  std::string svg = "<?xml version=\"1.0\"?>\n<svg width=\"4\" viewBox=\"0 0 4 4\"><rect fill=\"url(#g)\"/></svg>";
+  ASSERT_TRUE(art::InjectDefs(svg, defs, error)) << error;
+  EXPECT_NE(svg.find("viewBox=\"0 0 4 4\">\n<defs><linearGradient"), std::string::npos) << svg;
+  std::string clash = "<svg><rect id=\"g\"/></svg>";
+  EXPECT_FALSE(art::InjectDefs(clash, defs, error));
+  EXPECT_NE(error.find("id \"g\" is already defined"), std::string::npos);
+  std::string none = "<svg/>";
+  EXPECT_FALSE(art::InjectDefs(none, defs, error));
+  EXPECT_FALSE(art::ExtractDefs("<svg><defs>", defs, error));
+}
+
+// One pixel each: opaque red, half-covered red, transparent, opaque in the
+// key colour. Premultiplied, as the renderer gives them.
+art::RgbaImage FourPixels() {
+  art::RgbaImage picture;
+  picture.width = 4;
+  picture.height = 1;
+  picture.pixels = {255, 0, 0, 255, 128, 0, 0, 128, 0, 0, 0, 0, 255, 0, 255, 255};
+  return picture;
+}
+
+ClipRecipe Recipe(art::ImageKind kind, int32_t key, uint32_t matte) {
+  ClipRecipe recipe;
+  recipe.width = 4;
+  recipe.height = 1;
+  recipe.kind = kind;
+  recipe.key = key;
+  recipe.matte = matte;
+  return recipe;
+}
+
+// Blue, green, red of pixel i.
+uint32_t Rgb(const graphics::ClipWriterImage& image, int i) {
+  return image.pixels[i * 3 + 2] << 16 | image.pixels[i * 3 + 1] << 8 | image.pixels[i * 3];
+}
+
+TEST(ArtImages, PlanesKeepStraightColourAndPaintHolesWithTheKey) {
+  const auto image = art::MakeImage(Recipe(art::ImageKind::kPlane, 0xFF00FF, 0), FourPixels());
+  EXPECT_EQ(image.kind, graphics::kClipKindRawPlane);
+  EXPECT_EQ(image.plane, (std::vector<uint8_t>{0, 127, 255, 0}));
+  EXPECT_EQ(Rgb(image, 0), 0xFF0000u);
+  EXPECT_EQ(Rgb(image, 1), 0xFF0000u) << "straight colour under a half-transparent pixel";
+  EXPECT_EQ(Rgb(image, 2), 0xFF00FFu) << "a see-through pixel is exactly the key";
+  EXPECT_EQ(Rgb(image, 3), 0xFF00FEu) << "a visible pixel never equals the key";
+}
+
+TEST(ArtImages, RawKeyedImagesBlendEdgesOntoTheMatte) {
+  auto recipe = Recipe(art::ImageKind::kRaw, 0xFF00FF, 0x0000FF);
+  recipe.threshold = 100;
+  const auto image = art::MakeImage(recipe, FourPixels());
+  EXPECT_EQ(image.kind, graphics::kClipKindRaw);
+  EXPECT_TRUE(image.plane.empty());
+  EXPECT_EQ(Rgb(image, 0), 0xFF0000u);
+  EXPECT_EQ(Rgb(image, 1), 0x80007Fu) << "half red over the blue matte";
+  EXPECT_EQ(Rgb(image, 2), 0xFF00FFu);
+  EXPECT_EQ(Rgb(image, 3), 0xFF00FEu);
+  recipe.threshold = 200;
+  EXPECT_EQ(Rgb(art::MakeImage(recipe, FourPixels()), 1), 0xFF00FFu) << "below the threshold: the key";
+}
+
+TEST(ArtImages, JpegPicturesAreOpaqueOverTheMatte) {
+  const auto image = art::MakeImage(Recipe(art::ImageKind::kJpeg, -2, 0x102030), FourPixels());
+  EXPECT_EQ(image.kind, graphics::kClipKindJpeg);
+  EXPECT_EQ(Rgb(image, 2), 0x102030u);
+  EXPECT_EQ(Rgb(image, 3), 0xFF00FFu) << "no key, nothing to avoid";
+}
+
+#ifndef VERNALIA_ART_NO_RENDER
+// librsvg and the reduction together: a shape edge half way through a pixel
+// gives half coverage, shared definitions resolve, overrides apply, and
+// identical pictures share one image.
+TEST(ArtRender, SupersampledEdgesAndSharedPictures) {
+  const std::filesystem::path dir = std::filesystem::path(std::getenv("VERNALIA_TEST_TMP")) / "art_render";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "defs.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\"><defs>"
+                                     "<linearGradient id=\"ink\"><stop offset=\"0\" stop-color=\"#00FF00\"/>"
+                                     "</linearGradient></defs></svg>";
+  std::ofstream(dir / "bar.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"2\" "
+                                    "viewBox=\"0 0 4 2\"><rect id=\"bar\" width=\"1.5\" height=\"2\" "
+                                    "fill=\"url(#ink)\"/><rect id=\"ghost\" width=\"4\" height=\"2\" "
+                                    "opacity=\"0\"/></svg>";
+  std::string error;
+  std::vector<ClipRecipe> clips;
+  ASSERT_TRUE(art::ParseRecipe("clip clp/bar.clp\nsource bar.svg\nsize 4 2\n"
+                               "frame\nframe ghost.x=1\nframe bar.width=3\n",
+                               dir / "bar.recipe", clips, error))
+      << error;
+  art::SvgRenderer renderer(dir / "defs.svg");
+  art::AssembledClip assembled;
+  ASSERT_TRUE(art::AssembleClip(clips[0], renderer, assembled, error)) << error;
+  ASSERT_EQ(assembled.pictures.size(), 2u) << "an invisible change makes no new image";
+  const auto& px = assembled.pictures[0].pixels;
+  EXPECT_EQ(px[1], 255);
+  EXPECT_EQ(px[3], 255);
+  EXPECT_EQ(px[4 + 3], 128) << "half the second pixel is covered";
+  EXPECT_EQ(px[8 + 3], 0);
+  const auto& records = assembled.description.sequences[0];
+  EXPECT_EQ(records[0].image, records[1].image);
+  EXPECT_EQ(records[2].image, 1);
+  EXPECT_TRUE(graphics::CheckClipDescription(assembled.description, &error)) << error;
+  EXPECT_EQ(renderer.FilesRead().count(dir / "bar.svg"), 1u);
+}
+#endif
+
+}  // namespace

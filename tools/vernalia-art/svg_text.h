@@ -1,0 +1,18 @@
+// SVG text surgery for the art tool: putting the shared definitions into a
+// source and overriding attributes or texts of elements named by id.
+#pragma once
+
+#include <string>
+
+namespace art {
+
+// The <defs> elements of a definitions file, as text ready to insert.
+bool ExtractDefs(const std::string& svg, std::string& defs, std::string& error);
+// Puts `defs` right after the opening <svg ...> tag of `svg`.
+bool InjectDefs(std::string& svg, const std::string& defs, std::string& error);
+// Sets attribute `attribute` of the element with id `id` (or its text, for
+// the pseudo-attribute "text"); false when there is no such element.
+bool ApplyOverride(std::string& svg, const std::string& target, const std::string& value,
+                   std::string& error);
+
+}  // namespace art
