@@ -20,7 +20,7 @@ rm -rf "$dir" && mkdir -p "$dir" && cd "$dir" || exit 1
 "$builder" wave "$recipe" click.wav || { echo "FAIL: no click"; exit 1; }
 abc2midi "$abc" -o tiny.mid >/dev/null 2>&1 || { echo "FAIL: abc2midi"; exit 1; }
 
-out=$(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$dir/out.raw" "$tool" click.wav tiny.mid --seconds 1.5 --raw "$dir/out.raw" 2>stderr.txt)
+out=$(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$dir/out.raw" "$tool" click.wav tiny.mid --seconds 3 --raw "$dir/out.raw" 2>stderr.txt)
 status=$?
 echo "$out"
 [ "$status" = 0 ] || { echo "FAIL: status $status: $(grep -v CRITICAL stderr.txt)"; exit 1; }

@@ -49,7 +49,7 @@ struct Level {
 };
 
 // Signed 16-bit stereo at 44.1 kHz, the device's format, from `from` to
-// `to` seconds into the file.
+// `to` seconds into the file, or to its end when that comes first.
 bool Levels(const std::string& path, double from, double to, Level& level) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
     // Past the start of the piece, where the synthesiser may still be
     // loading its sound font.
     const double musicFrom = kEffectSeconds + seconds + std::min(1.0, seconds / 2);
-    if (!Levels(raw, 0, kEffectSeconds, click) || !Levels(raw, musicFrom, kEffectSeconds + 2 * seconds, tune)) {
+    if (!Levels(raw, 0, kEffectSeconds, click) || !Levels(raw, musicFrom, kEffectSeconds + 3 * seconds, tune)) {
       std::printf("}\n");
       std::fprintf(stderr, "vernalia-soundcheck: %s: no audio in it\n", raw.c_str());
       return 1;
