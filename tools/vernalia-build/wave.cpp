@@ -32,6 +32,7 @@ class RecipeReader {
     if (!(value >= min && value <= max)) {
       Problem(key + ": " + config_.GetEntries().find(key)->second + " is outside " + Format(min) + " .. " +
               Format(max));
+      return fallback;  // never converted to an integer out of range
     }
     return value;
   }
