@@ -64,9 +64,11 @@ struct State {
   std::condition_variable released;
 };
 
+// Never destroyed: players built as program-wide objects still use it
+// during static destruction.
 State& A() {
-  static State state;
-  return state;
+  static State* state = new State;
+  return *state;
 }
 
 bool RecordingDriver::Load(const std::string& file) {

@@ -47,9 +47,11 @@ struct Audio {
   bool muted[2] = {false, false};
 };
 
+// Never destroyed: the players are program-wide objects whose destructors
+// still use the device during static destruction.
 Audio& Au() {
-  static Audio audio;
-  return audio;
+  static Audio* audio = new Audio;
+  return *audio;
 }
 
 int LineIndex(VolumeLine line) { return line == VolumeLine::Effects ? 0 : 1; }
@@ -176,9 +178,11 @@ struct Sequencing {
   Sequencer sequencer{driver};
 };
 
+// Never destroyed, like the device: the music player's destructor sends
+// its last command during static destruction.
 Sequencing& Seq() {
-  static Sequencing sequencing;
-  return sequencing;
+  static Sequencing* sequencing = new Sequencing;
+  return *sequencing;
 }
 
 }  // namespace
