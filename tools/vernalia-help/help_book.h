@@ -1,0 +1,66 @@
+// The help text outside the game: where the help dialog's text box sits
+// and how large it is for the art in a data tree, the text laid out
+// exactly as the dialog lays it out, and the same marked-up source turned
+// into an HTML page with its pictures as PNG files.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "graphics/bitmap.h"
+
+namespace help_book {
+
+// The file the game reads the help from (enciphered with store::kHelpKey).
+inline constexpr char kHelpFileName[] = "Vernalia.hhh";
+
+// The text area of the help dialog: the dialog is its frame plus a 5-pixel
+// shadow strip, the view is 48 pixels narrower than the dialog, the track
+// is the scroll button's width, the buttons sit above and below a
+// 260-pixel track, and the text keeps a margin of 5 on every side.
+struct TextArea {
+  int width = 0;
+  int height = 0;
+};
+
+// The text area for the art of the data tree at `dataDir`; false (and
+// `problem` says why) when a picture it depends on does not load.
+bool TextAreaOf(const std::filesystem::path& dataDir, TextArea& area, std::string& problem);
+
+// The style the help text starts in.
+graphics::TextStyle HelpStyle();
+
+// Line feeds do not break lines in the help; they are spaces.
+std::string AsShownText(std::string_view markup);
+
+// One "<add_clip_" or "<add_jpeg_" definition of the source, in order.
+struct PictureDefinition {
+  std::string name;
+  std::string path;
+  bool clip = true;
+  size_t offset = 0;  // where the tag starts in the source
+};
+std::vector<PictureDefinition> PictureDefinitions(std::string_view markup);
+
+// One "<pic_up_", "<pic_down_" or "<pic_center_" reference, in order.
+struct PictureReference {
+  std::string name;
+  size_t offset = 0;
+};
+std::vector<PictureReference> PictureReferences(std::string_view markup);
+
+// The words of the text with every tag taken out, as a reader sees them.
+std::string ProseOf(std::string_view markup);
+
+// The page: `markup` as HTML, pictures referenced as NAME.png beside it,
+// the style sheet `css` beside it, a link to `puzzles` in the header.
+std::string ToHtml(std::string_view markup, std::string_view title, std::string_view css,
+                   std::string_view puzzles);
+
+// Writes `picture` as it lands on any background: its key, plane and
+// transparency become the PNG's alpha channel.
+bool WritePicturePng(const graphics::OBitmap& picture, const std::filesystem::path& path);
+
+}  // namespace help_book
