@@ -330,9 +330,10 @@ void DrawContactSheet(Library& lib, const std::filesystem::path& dataDir, OBitma
     for (const Block& b : blocks) {
       if (target) Label(*target, b.name, 6, y, 0xE8F6DA, 0x0A3A1E);
       y += label;
+      // Sequences follow each other on a row, a wider gap between them.
+      int x = 6, rowHeight = 0;
       for (int s = 0; s < SequenceCount(*b.clip); ++s) {
-        int x = 6;
-        int rowHeight = 0;
+        if (s > 0) x += 10;
         for (const auto& frame : FramesOf(*b.clip, s)) {
           if (x + frame->Width() > width - 6 && x > 6) {
             x = 6;
@@ -343,8 +344,8 @@ void DrawContactSheet(Library& lib, const std::filesystem::path& dataDir, OBitma
           x += std::max(frame->Width(), 4) + gap;
           rowHeight = std::max(rowHeight, frame->Height());
         }
-        y += rowHeight + gap;
       }
+      y += rowHeight + gap;
       y += 8;
     }
     return y;
