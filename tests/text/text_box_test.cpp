@@ -164,10 +164,11 @@ TEST_F(TextBoxTest, ArrowsAndButtonsAutoScrollEveryUpdate) {
     box->Update();
     EXPECT_EQ(box->Position(), 10);
     box->OnKeyDown(text::kKeyDown);
-    for (int i = 0; i < 1000; ++i) box->Update();
     const int last = c.pixels ? box->Text()->TotalTextHeight() - box->Text()->height
                               : box->Text()->LineCount() - box->Text()->VisibleLineCount(0);
-    EXPECT_EQ(box->Position(), last) << "runs until the end";
+    for (int i = 0; i < 1000 && box->Position() < last; ++i) box->Update();
+    box->Update();
+    EXPECT_EQ(box->Position(), last) << "runs until the end and stays there";
     box->OnKeyUp();
   }
 }
