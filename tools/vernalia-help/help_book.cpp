@@ -236,16 +236,17 @@ std::string BlockHtml(std::vector<Line> block, std::vector<Section>& sections) {
   }
   const char* align = AlignClass(block.back().align);
   const std::string cls = *align ? std::string(" class=\"") + align + "\"" : "";
+  // A picture followed by words is a picture with its caption beside it;
+  // the game's line breaks there only keep the caption clear of the
+  // picture, and a browser flows it round the picture instead.
+  const std::vector<Item>& first = block[0].items;
+  const bool captioned = first.size() > 1 && first[0].kind == Item::kPicture && first[1].kind == Item::kWord;
   std::string body;
-  size_t from = 0;
   std::string picture;
-  if (!block[0].items.empty() && block[0].items[0].kind == Item::kPicture) {
-    picture = Picture(block[0].items[0].text, "float");
-    from = 1;
-  }
+  if (captioned) picture = Picture(first[0].text, "float");
   for (size_t i = 0; i < block.size(); ++i) {
-    if (i) body += "<br>\n";
-    body += Inline(block[i].items, i == 0 ? from : 0);
+    if (i) body += captioned ? "\n" : "<br>\n";
+    body += Inline(block[i].items, i == 0 && captioned ? 1 : 0);
   }
   if (!picture.empty()) return heading + "<div class=\"entry\">" + picture + "<p>" + body + "</p></div>\n";
   return heading + "<p" + cls + ">" + body + "</p>\n";

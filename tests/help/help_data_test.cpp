@@ -1,0 +1,229 @@
+// Checks on the help the data build wrote: the enciphered text the help
+// dialog reads and the HTML manual made from the same source. Each catches
+// a fault a player would see: "Invalid file" in the help box, a stray
+// character inside a word, a red square or NO_SUCH_PICTURE instead of a
+// picture, a layout that never ends, prose cut up by an unknown tag, or a
+// scoring table that disagrees with the game it describes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "board/rules.h"
+#include "graphics/clip.h"
+#include "help_book.h"
+#include "store/config.h"
+#include "store/enciphered.h"
+#include "store/files.h"
+#include "store/keys.h"
+#include "text/scroll_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The help's pictures are found from the folder the game runs in.
+class InFolder {
+ public:
+  explicit InFolder(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
+  ~InFolder() {
+    std::error_code ec;
+    fs::current_path(previous_, ec);
+  }
+
+ private:
+  fs::path previous_;
+};
+
+// Names as the folder lists them, so that a case difference shows even on
+// a file system that ignores case.
+bool HasExactPath(const fs::path& root, const fs::path& relative) {
+  fs::path at = root;
+  for (const fs::path& part : relative) {
+    bool found = false;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(at, ec)) {
+      if (entry.path().filename() == part) found = true;
+    }
+    if (!found) return false;
+    at /= part;
+  }
+  return true;
+}
+
+std::string Squeezed(std::string text) {
+  return std::regex_replace(text, std::regex("\\s+"), " ");
+}
+
+class HelpFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = VERNALIA_DATA_TREE;
+    if (root_.empty()) GTEST_SKIP() << "this build makes no data tree";
+    if (!fs::is_directory(root_)) GTEST_SKIP() << "the data tree " << root_ << " has not been built";
+    ASSERT_TRUE(store::ReadEncipheredFile(root_ / help_book::kHelpFileName, help_, store::kHelpKey))
+        << "Vernalia.hhh does not decipher with the help key: the dialog would show only \"Invalid file\"";
+    std::string problem;
+    ASSERT_TRUE(help_book::TextAreaOf(root_, area_, problem)) << problem;
+  }
+
+  fs::path root_;
+  std::string help_;
+  help_book::TextArea area_;
+};
+
+TEST_F(HelpFile, IsTheCurrentSourceInPlainAsciiWithoutCarriageReturns) {
+  std::string source;
+  ASSERT_TRUE(store::ReadFileBytes(fs::path(VERNALIA_SOURCE_DIR) / "data/help.txt", source));
+  EXPECT_EQ(help_, source) << "Vernalia.hhh is older than data/help.txt";
+  for (size_t i = 0; i < help_.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(help_[i]);
+    ASSERT_NE(c, '\r') << "carriage return at byte " << i << " would sit inside a word";
+    ASSERT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << "byte " << int(c) << " at " << i;
+  }
+}
+
+TEST_F(HelpFile, EveryTagIsKnownAndNoAngleBracketIsLeftInTheProse) {
+  const std::set<std::string> known = {"<br>", "<tab>", "<b>", "</b>", "<i>", "</i>", "<u>", "</u>",
+                                       "<normal>", "<sh>", "</sh>", "</font_size>", "<inverse>",
+                                       "<left>", "<justify>", "<center>", "<left_clip>", "<right>",
+                                       "<right_clip>"};
+  const std::regex prefixed("<(font_size_[1-9][0-9]*|add_clip_[a-z0-9]+_[a-z0-9/._]+|pic_(up|down|center)_[a-z0-9]+)>");
+  const std::regex anyTag("<[^<>]*>");
+  const std::string text = help_book::AsShownText(help_);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), anyTag); it != std::sregex_iterator(); ++it) {
+    const std::string tag = it->str();
+    EXPECT_TRUE(known.count(tag) || std::regex_match(tag, prefixed)) << "unknown tag " << tag;
+  }
+  const std::string prose = help_book::ProseOf(help_);
+  EXPECT_EQ(prose.find_first_of("<>"), std::string::npos)
+      << "literal angle bracket near: " << prose.substr(prose.find_first_of("<>") - std::min<size_t>(30, prose.find_first_of("<>")), 60);
+  // The test key that ends a game at once is not for players.
+  EXPECT_EQ(prose.find("F7"), std::string::npos);
+}
+
+TEST_F(HelpFile, PicturesAreDefinedOnceBeforeUseLoadAndFitTheBox) {
+  const auto definitions = help_book::PictureDefinitions(help_);
+  const auto references = help_book::PictureReferences(help_);
+  ASSERT_FALSE(definitions.empty());
+  std::map<std::string, size_t> definedAt;
+  for (const auto& d : definitions) {
+    EXPECT_TRUE(definedAt.emplace(d.name, d.offset).second) << d.name << " defined twice";
+    EXPECT_TRUE(d.clip) << d.name << ": pictures come from the game's clip files";
+    EXPECT_TRUE(HasExactPath(root_, d.path)) << d.path << " is not in the data tree with this exact case";
+    graphics::OClip clip;
+    EXPECT_TRUE(clip.Load(root_ / d.path)) << d.path << " does not load: the help would show a red square";
+  }
+  for (const auto& r : references) {
+    const auto it = definedAt.find(r.name);
+    ASSERT_NE(it, definedAt.end()) << r.name << " is never defined: the help would show NO_SUCH_PICTURE";
+    EXPECT_LT(it->second, r.offset) << r.name << " is used before it is defined";
+  }
+
+  // The text laid out in the dialog's box by the game's own code.
+  InFolder inData(root_);
+  const graphics::TextStyle style = help_book::HelpStyle();
+  text::AScrollText box(&style, 0, 0, area_.width, area_.height, "", text::kAlignJustify, true, 0x000000);
+  box.ParseText(help_book::AsShownText(help_), text::kAlignJustify, false);
+  EXPECT_EQ(box.PictureCount(), static_cast<int>(definitions.size()));
+  for (const auto& d : definitions) {
+    const graphics::OBitmap* picture = box.Picture(d.name);
+    ASSERT_NE(picture, nullptr) << d.name;
+    EXPECT_LT(picture->Width(), area_.width - 5) << d.name << " is too wide for the help box";
+  }
+  for (const auto& line : box.Lines()) {
+    for (const auto& word : line->words) {
+      EXPECT_NE(word->text, "NO_SUCH_PICTURE");
+      EXPECT_LE(word->width, area_.width) << "\"" << word->text << "\" would be cut at the right edge";
+    }
+  }
+  // A few pages, not a book: the whole file is laid out at start-up.
+  EXPECT_GT(box.TotalTextHeight(), area_.height);
+  EXPECT_LT(box.TotalTextHeight(), 40 * area_.height);
+}
+
+TEST_F(HelpFile, QuotedRulesAndScoresEqualTheConfiguration) {
+  std::string plain;
+  ASSERT_TRUE(store::ReadEncipheredFile(root_ / "vernalia.cfg", plain, store::kConfigKey));
+  store::OConfig config;
+  ASSERT_TRUE(config.ParseText(plain));
+  const std::string prose = Squeezed(help_book::ProseOf(help_));
+
+  struct Difficulty {
+    const char* title;
+    const char* group;
+  };
+  std::map<std::string, board::BoardSettings> settings;
+  for (const Difficulty& d : {Difficulty{"Novice", "xgenericex_novice"}, Difficulty{"Expert", "xgenericex_expert"},
+                              Difficulty{"Master", "xgenericex_master"}}) {
+    const board::BoardSettings s = board::ReadBoardSettings(config, d.group, 1);
+    settings[d.title] = s;
+    const std::regex row(std::string(d.title) +
+                         ": ([0-9]+) colours, groups of ([0-9]+) or more\\. A group scores ([0-9]+) points, "
+                         "plus ([0-9]+) for every ball beyond ([0-9]+)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(prose, m, row)) << "no scoring line for " << d.title;
+    // Balls are dealt in colours 1 to colors - 1.
+    EXPECT_EQ(std::stoi(m[1]), s.colorCount - 1) << d.title << " colours";
+    EXPECT_EQ(std::stoi(m[2]), s.groupSize) << d.title << " group size";
+    EXPECT_EQ(std::stoi(m[3]), s.startScore) << d.title << " start score";
+    EXPECT_EQ(std::stoi(m[4]), s.scoreStep) << d.title << " score step";
+    EXPECT_EQ(std::stoi(m[5]), s.groupSize) << d.title << " extra balls";
+  }
+
+  // The worked example is on Novice: every sum uses its numbers, adds up,
+  // and the total it announces is the sum of its steps.
+  const std::regex sum("([0-9]+) \\+ ([0-9]+) x \\(([0-9]+) \\+ ([0-9]+)\\) = ([0-9]+)");
+  const board::BoardSettings& novice = settings["Novice"];
+  int total = 0, steps = 0;
+  for (auto it = std::sregex_iterator(prose.begin(), prose.end(), sum); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    const int start = std::stoi(m[1]), step = std::stoi(m[2]), extra = std::stoi(m[3]), round = std::stoi(m[4]);
+    EXPECT_EQ(start, novice.startScore) << m.str();
+    EXPECT_EQ(step, novice.scoreStep) << m.str();
+    EXPECT_EQ(std::stoi(m[5]), start + step * (extra + round)) << m.str();
+    EXPECT_EQ(round, steps) << m.str() << ": the rounds of the example follow each other from 0";
+    total += std::stoi(m[5]);
+    ++steps;
+  }
+  EXPECT_GE(steps, 2) << "the worked example is missing";
+  std::smatch announced;
+  ASSERT_TRUE(std::regex_search(prose, announced, std::regex("One turn, ([0-9]+) points")));
+  EXPECT_EQ(std::stoi(announced[1]), total);
+}
+
+TEST_F(HelpFile, ManualPagesStandAloneWithEveryPicture) {
+  const fs::path doc = root_ / "doc";
+  std::string index, puzzles, css;
+  ASSERT_TRUE(store::ReadFileBytes(doc / "index.html", index));
+  ASSERT_TRUE(store::ReadFileBytes(doc / "puzzles.html", puzzles));
+  ASSERT_TRUE(store::ReadFileBytes(doc / "vernalia.css", css));
+  EXPECT_EQ(index, help_book::ToHtml(help_, "Vernalia: how to play", "vernalia.css", "puzzles.html"))
+      << "doc/index.html is older than the help";
+
+  // Every file a page loads or links to lies beside it: the pages work
+  // offline and from any folder.
+  const std::regex reference("(src|href)=\"([^\"#]*)");
+  for (const std::string* page : {&index, &puzzles}) {
+    for (auto it = std::sregex_iterator(page->begin(), page->end(), reference); it != std::sregex_iterator(); ++it) {
+      const std::string target = (*it)[2];
+      if (target.empty()) continue;
+      EXPECT_TRUE(fs::is_regular_file(doc / target)) << target;
+      EXPECT_EQ(target.find(':'), std::string::npos) << target;
+    }
+  }
+  EXPECT_EQ(css.find("url("), std::string::npos) << "the style sheet must not fetch anything";
+  for (const auto& r : help_book::PictureReferences(help_)) {
+    EXPECT_TRUE(fs::is_regular_file(doc / (r.name + ".png"))) << r.name;
+  }
+  for (const char* id : {"swell-foop", "five-or-more", "klickety", "sgt-puzzles"}) {
+    EXPECT_NE(puzzles.find(std::string("id=\"") + id + "\""), std::string::npos) << id;
+    EXPECT_NE(puzzles.find(std::string("sudo apt install ") + id), std::string::npos) << id;
+  }
+}
+
+}  // namespace
