@@ -2,6 +2,7 @@
 // 30 ms tick, and run until the player (or the desktop session) ends it.
 #include "app/data_folder.h"
 #include "app/main_window.h"
+#include "platform/platform.h"
 #include "platform/system.h"
 
 namespace {
@@ -18,6 +19,10 @@ int main() {
   app::EnterDataFolder();
   // Before the window exists, so the platform leaves these signals to us.
   platform::CatchStopSignals();
+  if (!platform::DisplayAvailable()) {
+    platform::ShowMessageBox("Error", "Can't create window");
+    return kNoWindowExitCode;
+  }
   static OMainWindow window;
   window.SetTickPeriod(30);
   if (!window.Create("Vernalia", "OMainWindow", 800, 600, kShowNormal)) return kNoWindowExitCode;

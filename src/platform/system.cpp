@@ -79,6 +79,18 @@ std::string PicturesFolder() {
   return WithSeparator(folder);
 }
 
+bool DisplayAvailable() {
+#if defined(__unix__) && !defined(__APPLE__)
+  for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+#else
+  return true;
+#endif
+}
+
 void CatchStopSignals() {
   std::signal(SIGTERM, OnStopSignal);
   std::signal(SIGINT, OnStopSignal);

@@ -22,6 +22,11 @@ std::string ExecutableFolder();
 // ~/Pictures when it exists, else the home folder); empty when unknown.
 std::string PicturesFolder();
 
+// Whether a display can show the window. Without one SDL would fall back
+// to an invisible off-screen window and the game would run unseen; an
+// explicit SDL_VIDEODRIVER is always trusted.
+bool DisplayAvailable();
+
 // From now on SIGTERM and SIGINT only raise a flag that StopSignalled
 // reports, so the game can end itself in order.
 void CatchStopSignals();
