@@ -429,7 +429,7 @@ std::string ToHtml(std::string_view markup, std::string_view title, std::string_
           " <a href=\"" + Escape(puzzles) + "\">More puzzles</a></nav></header>\n";
   page += "<main id=\"top\">\n";
   for (size_t i = 0; i < parts.size(); ++i) {
-    if (i == firstSection && !sections.empty()) page += contents;
+    if (i == firstSection && sections.size() > 1) page += contents;
     page += parts[i];
   }
   page += "</main>\n<footer><p>Vernalia is free software. This page is the same guide the game shows"

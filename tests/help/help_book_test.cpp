@@ -1,0 +1,90 @@
+// The manual's reading of the help source, on small texts: what becomes a
+// heading, a captioned picture, a key, a line break, and what a page may
+// never let through unescaped.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "help_book.h"
+
+namespace {
+
+using help_book::ToHtml;
+
+std::string Main(const std::string& markup) {
+  const std::string page = ToHtml(markup, "T", "s.css", "p.html");
+  const size_t start = page.find("<main id=\"top\">\n");
+  const size_t end = page.find("</main>");
+  if (start == std::string::npos || end == std::string::npos) return "";
+  return page.substr(start + 16, end - start - 16);
+}
+
+TEST(HelpManual, TurnsTheMarkupIntoPageElements) {
+  struct Case {
+    const char* markup;
+    const char* html;
+  };
+  const Case cases[] = {
+      // Line feeds are spaces; "<br>" breaks lines; an empty line ends a paragraph.
+      {"one\ntwo<br>three<br><br>four", "<p>one two<br>\nthree</p>\n<p>four</p>\n"},
+      // Bold text of 18 points alone in its paragraph is a section heading.
+      {"<center><b><font_size_18>The end</font_size></b><br><justify>Text",
+       "<h2 id=\"the-end\">The end</h2>\n<p>Text</p>\n"},
+      {"<b><font_size_20>Title</font_size></b>", "<h1>Title</h1>\n"},
+      // Larger but not bold is not a heading.
+      {"<font_size_18>Big</font_size> small", "<p><span style=\"font-size:1.29em\">Big</span> small</p>\n"},
+      // Words of one look share their tags; "<inverse>" marks keys.
+      {"<b>a b</b> c <inverse>F2<inverse>", "<p><strong>a b</strong> c <kbd>F2</kbd></p>\n"},
+      {"<i><u>x</u></i><normal> y", "<p><em><u>x</u></em> y</p>\n"},
+      // Alignment of the paragraph as the game closes its lines.
+      {"<center>mid<br><left>", "<p class=\"center\">mid</p>\n"},
+      // A picture with words after it is captioned; the game's line breaks
+      // inside the caption are only spaces here.
+      {"<add_clip_p_clp/a.clp><pic_center_p> does it.<br>More.",
+       "<div class=\"entry\"><img class=\"float\" src=\"p.png\" alt=\"\"><p>does it.\nMore.</p></div>\n"},
+      // A row of pictures stays a row.
+      {"<pic_center_a> <pic_center_b>",
+       "<p><img class=\"inline\" src=\"a.png\" alt=\"\"> <img class=\"inline\" src=\"b.png\" alt=\"\"></p>\n"},
+      // A tag the game does not know shows as text, escaped.
+      {"1 <x> 2 & \"3\"", "<p>1 &lt;x&gt; 2 &amp; &quot;3&quot;</p>\n"},
+      {"<tab>a", "<p>&emsp;&emsp; a</p>\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Main(c.markup), c.html) << c.markup;
+  }
+}
+
+TEST(HelpManual, ListsTheSectionsBeforeTheFirstOne) {
+  const std::string page = Main("Intro<br><br><b><font_size_18>One</font_size></b><br>a<br><br>"
+                                "<b><font_size_18>Two words</font_size></b><br>b");
+  const size_t contents = page.find("<nav class=\"contents\">");
+  ASSERT_NE(contents, std::string::npos);
+  EXPECT_LT(page.find("<p>Intro</p>"), contents);
+  EXPECT_LT(contents, page.find("<h2 id=\"one\">"));
+  EXPECT_NE(page.find("<a href=\"#two-words\">Two words</a>"), std::string::npos);
+}
+
+TEST(HelpManual, FindsDefinitionsReferencesAndProse) {
+  const std::string markup =
+      "<ADD_CLIP_a_clp/x_y.clp>x<add_jpeg_b_p.jpg><ADD_JPEG_c_q.jpg><add_clip_noname>"
+      "<pic_up_a> <pic_down_b>\n<pic_center_c> 1 < 2";
+  const auto definitions = help_book::PictureDefinitions(markup);
+  ASSERT_EQ(definitions.size(), 2u);  // jpeg tags only in lower case; a name needs its "_"
+  EXPECT_EQ(definitions[0].name, "a");
+  EXPECT_EQ(definitions[0].path, "clp/x_y.clp");
+  EXPECT_TRUE(definitions[0].clip);
+  EXPECT_EQ(definitions[1].name, "b");
+  EXPECT_FALSE(definitions[1].clip);
+  EXPECT_EQ(definitions[0].offset, 0u);
+
+  const auto references = help_book::PictureReferences(markup);
+  ASSERT_EQ(references.size(), 3u);
+  EXPECT_EQ(references[2].name, "c");
+  EXPECT_EQ(markup.compare(references[0].offset, 8, "<pic_up_"), 0);
+
+  // A "<" without a ">" after it stays in the prose, where the checks see it.
+  EXPECT_NE(help_book::ProseOf(markup).find("1 < 2"), std::string::npos);
+  EXPECT_EQ(help_book::AsShownText("a\nb\n"), "a b ");
+}
+
+}  // namespace
