@@ -345,6 +345,7 @@ class AScrollText::Layout {
       }
       return;
     }
+    const int ownHeight = h;
     if (h < line_->height) shorter_ = true;
     if (line_->width == 0) {
       floatIndent_ = w >= box_ ? 0 : w + kFloatMargin;
@@ -353,7 +354,7 @@ class AScrollText::Layout {
       line_->width = kFloatMargin;
     }
     vAlign_ = vAlign;
-    Fill(std::move(name), true, w, h);
+    Fill(std::move(name), true, w, h, ownHeight);
   }
 
   std::unique_ptr<AScrollWord> MakeWord(std::string text, bool picture, int w, int h) const {
@@ -369,14 +370,17 @@ class AScrollText::Layout {
     return word;
   }
 
-  void Fill(std::string text, bool picture, int w, int h) {
+  // `h` counts for the line; the word records `ownHeight` (a floating
+  // picture's own height), or `h` when it is -1.
+  void Fill(std::string text, bool picture, int w, int h, int ownHeight = -1) {
+    if (ownHeight < 0) ownHeight = h;
     line_->height = std::max(line_->height, h);
     ++count_;
     if (!Clipped() && box_ < line_->width + w) {
       // A word that cannot fit even on a line of its own (or beside a
       // floating picture) would come back for ever: it gets a line alone.
       if (w > box_ || line_->words.empty()) {
-        Alone(std::move(text), picture, w, h);
+        Alone(std::move(text), picture, w, ownHeight);
       } else {
         --count_;
         PutBack();
@@ -385,7 +389,7 @@ class AScrollText::Layout {
       }
       return;
     }
-    line_->words.push_back(MakeWord(std::move(text), picture, w, h));
+    line_->words.push_back(MakeWord(std::move(text), picture, w, ownHeight));
     line_->width += w + metrics_->space;
   }
 

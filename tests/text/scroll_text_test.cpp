@@ -400,6 +400,7 @@ TEST_F(ScrollTextPictures, PictureFirstOnALineFloatsAndIndentsTheParagraph) {
   const AScrollString& floating = *lines[2];
   ASSERT_FALSE(floating.words.empty());
   EXPECT_TRUE(floating.words[0]->picture);
+  EXPECT_EQ(floating.words[0]->height, 30) << "the word keeps the picture's own height";
   EXPECT_EQ(floating.indent, 0);
   EXPECT_EQ(floating.height, wHeight) << "a floating picture does not make its line taller";
   EXPECT_EQ(floating.vAlignment, text::kVAlignTop);
