@@ -11,10 +11,14 @@
 #include "screen_fixtures.h"
 #include "screens/confirm.h"
 #include "screens/farewell.h"
+#include "screens/help.h"
 #include "screens/intro.h"
 #include "screens/options.h"
 #include "screens/scores.h"
+#include "store/enciphered.h"
+#include "store/keys.h"
 #include "text/scroll_text.h"
+#include "text/text_box.h"
 #include "text/widgets.h"
 
 namespace {
@@ -421,6 +425,30 @@ TEST_F(OwnFilesTest, IntroHandsOverAfterSevenSecondsOrAKey) {
     intro.OnLButtonUp(10, 10);
     EXPECT_EQ(host.musicListsLoaded, byKey ? 2 : 1);
   }
+}
+
+TEST_F(OwnFilesTest, HelpReopensAtTheTopAndOnlyEnterCloses) {
+  const auto dir = screen_test::TestTmp("help");
+  std::string text;
+  for (int i = 0; i < 80; ++i) text += "Line " + std::to_string(i) + " of the rules.<br>";
+  ASSERT_TRUE(store::WriteEncipheredFile(dir / kHelpFile, text, store::kHelpKey));
+  screen_test::InDir in(dir);
+  auto help = Build<AHelpDialog>(0);
+  ShowOver(help.get());
+  EXPECT_EQ(help->View()->Position(), 0);
+  Key(34);  // page down
+  help->Tick(30);
+  const int scrolled = help->View()->Position();
+  EXPECT_GT(scrolled, 0);
+  Key(40);  // the arrows go to the dialog's controls, not to the text
+  help->Tick(30);
+  EXPECT_EQ(help->View()->Position(), scrolled);
+  Key(kEscape);
+  EXPECT_EQ(host.current, help.get());
+  Key(kEnter);
+  EXPECT_EQ(host.current, screen.get());
+  ShowOver(help.get());
+  EXPECT_EQ(help->View()->Position(), 0);
 }
 
 TEST_F(OwnFilesTest, IntroWithoutItsPictureIsAStartUpError) {
