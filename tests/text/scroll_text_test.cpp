@@ -468,6 +468,41 @@ TEST(ScrollTextRender, ByPixelsAndByLine) {
   EXPECT_EQ(box->TextBitmap()->colorKey, 0xFFFFFF);
 }
 
+// The leftmost column with a dark pixel, or -1.
+int FirstDarkColumn(const graphics::OBitmap& bitmap) {
+  for (int x = 0; x < bitmap.Width(); ++x) {
+    for (int y = 0; y < bitmap.Height(); ++y) {
+      if (IsDark(bitmap.PixelAt(x, y))) return x;
+    }
+  }
+  return -1;
+}
+
+TEST(ScrollTextRender, LinesStartWhereTheirAlignmentSays) {
+  const TextStyle style = PlainStyle();
+  const int boxWidth = 200;
+  const int s = MeasuredWidth(style, " ");
+  // A leading tag leaves an empty token: no width, but a space after it.
+  const int plain = MeasuredWidth(style, "HH") + s, tagged = plain + s;
+  const std::pair<const char*, int> cases[] = {
+      {"HH", 0},
+      {"<left_clip>HH", 0},
+      {"<center>HH", (boxWidth - tagged) / 2},
+      {"<right>HH", boxWidth - tagged},
+      {"<right_clip>HH", boxWidth - tagged},
+  };
+  ASSERT_GT(plain, 0);
+  for (const auto& [markup, startX] : cases) {
+    auto box = Box(boxWidth, 30);
+    box->ParseText(markup, text::kAlignLeft, false);
+    box->RenderText(0, false);
+    // "H" starts on its stem, within a pixel or two of the start.
+    const int first = FirstDarkColumn(*box->TextBitmap());
+    EXPECT_GE(first, startX) << markup;
+    EXPECT_LE(first, startX + 2) << markup;
+  }
+}
+
 TEST(ScrollTextRender, TextAfterALineWithoutWordsIsDrawn) {
   auto box = Box(80, 200);
   box->ParseText("ab WWWWWWWWWWWWWWWWWWWW<br>after", 1, false);
