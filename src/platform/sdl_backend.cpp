@@ -1,14 +1,21 @@
 // The product's backend: one SDL window whose picture is kept in a 32-bit
-// surface of the game's own size. Windowed, changed rectangles go straight to
-// the window; full screen, the picture is scaled onto the desktop's mode and
-// letterboxed, and mouse positions are mapped back into picture coordinates.
+// surface of the game's own size. When the window is the picture's size,
+// changed rectangles go straight to it; otherwise (full screen, a window the
+// user resized, a window opened at a multiple of the picture on a dense
+// display) the picture is scaled and letterboxed, and mouse positions are
+// mapped back into picture coordinates. Scaling keeps the art sharp: whole
+// multiples repeat pixels exactly; any other factor first repeats pixels up
+// to the next whole multiple and then filters down, so edges stay crisp
+// without the unevenness of plain nearest-neighbour.
 // SDL's events are translated here into the window messages the game knows:
 // Windows virtual-key numbers, Alt combinations as system keys, character
 // messages for text and for Backspace, Tab, Enter and Escape.
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <string>
@@ -32,6 +39,10 @@ struct Backend {
   bool fullScreen = false;
   std::deque<Event> pending;     // translated events not yet handed out
   SDL_Rect view{0, 0, 0, 0};     // where the picture lands in the window
+  int zoom = 1;                  // whole multiple the view is scaled from
+  // The picture repeated `zoom` times, in the window surface's format, when
+  // the view's size is not itself a whole multiple.
+  std::unique_ptr<SDL_Surface, SurfaceFree> zoomed;
 };
 
 Backend& B() {
@@ -106,6 +117,9 @@ bool ScancodeHeld(const Uint8* state, int count, SDL_Scancode code) {
 // ---------------------------------------------------------------------------
 // Picture placement
 
+// The largest view of the picture's shape that fits a window of ww x wh,
+// centred, and the whole multiple it is drawn from: the view's own factor
+// when that is whole, else the next whole factor up (filtered down).
 void UpdateView() {
   Backend& b = B();
   if (!b.window || !b.frame) return;
@@ -114,11 +128,18 @@ void UpdateView() {
   SDL_GetWindowSize(b.window, &ww, &wh);
   const int fw = b.frame->w;
   const int fh = b.frame->h;
+  b.zoom = 1;
   if (ww <= 0 || wh <= 0 || (ww == fw && wh == fh)) {
     b.view = {0, 0, fw, fh};
     return;
   }
-  // Scale to fit, keeping the shape; the rest of the screen stays black.
+  const int whole = std::min(ww / fw, wh / fh);
+  if (whole >= 1 && (whole * fw == ww || whole * fh == wh)) {
+    b.zoom = whole;
+    b.view = {(ww - whole * fw) / 2, (wh - whole * fh) / 2, whole * fw, whole * fh};
+    return;
+  }
+  // Scale to fit, keeping the shape; the rest of the window stays black.
   if (static_cast<int64_t>(ww) * fh <= static_cast<int64_t>(wh) * fw) {
     const int h = static_cast<int>(static_cast<int64_t>(ww) * fh / fw);
     b.view = {0, (wh - h) / 2, ww, h};
@@ -126,6 +147,7 @@ void UpdateView() {
     const int w = static_cast<int>(static_cast<int64_t>(wh) * fw / fh);
     b.view = {(ww - w) / 2, 0, w, wh};
   }
+  b.zoom = std::max(1, (b.view.w + fw - 1) / fw);
 }
 
 void MapToPicture(int wx, int wy, int& x, int& y) {
@@ -287,6 +309,28 @@ bool ResizeFrame(int width, int height) {
   return true;
 }
 
+// How many times the picture's size a new window opens at: the display's
+// density in whole multiples of 96 dots per inch (VERNALIA_SCALE overrides
+// it), never more than fits the usable part of the screen.
+int ChooseWindowScale(int width, int height) {
+  int scale = 1;
+  if (const char* forced = std::getenv("VERNALIA_SCALE")) {
+    scale = std::atoi(forced);
+  } else {
+    float ddpi = 0;
+    if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) {
+      scale = static_cast<int>(std::floor(ddpi / 96.0f + 0.25f));
+    }
+  }
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && width > 0 && height > 0) {
+    // Leave room for the window's frame and title bar.
+    const int fit = std::min(usable.w / width, (usable.h - 48) / height);
+    scale = std::min(scale, fit);
+  }
+  return std::clamp(scale, 1, 8);
+}
+
 }  // namespace
 
 uint64_t NowMs() { return SDL_GetTicks64(); }
@@ -344,12 +388,14 @@ bool IsKeyDown(int virtualKey) {
 bool CreateWindow(const char* title, int width, int height) {
   Backend& b = B();
   if (b.window || !EnsureVideo()) return b.window != nullptr;
-  b.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                              SDL_WINDOW_HIDDEN);
+  const int scale = ChooseWindowScale(width, height);
+  b.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale,
+                              height * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!b.window) {
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
     return false;
   }
+  SDL_SetWindowMinimumSize(b.window, std::max(1, width / 2), std::max(1, height / 2));
   if (!ResizeFrame(width, height)) {
     SDL_DestroyWindow(b.window);
     b.window = nullptr;
@@ -378,7 +424,15 @@ void PlaceWindow(int x, int y, int width, int height) {
   if (!b.window) return;
   if (width > 0 && height > 0) {
     ResizeFrame(width, height);
-    if (!b.fullScreen) SDL_SetWindowSize(b.window, width, height);
+    if (!b.fullScreen) {
+      // The game places a window of the picture's size; a window shown at a
+      // multiple of it grows about the same centre.
+      const int scale = ChooseWindowScale(width, height);
+      SDL_SetWindowMinimumSize(b.window, std::max(1, width / 2), std::max(1, height / 2));
+      SDL_SetWindowSize(b.window, width * scale, height * scale);
+      x = std::max(0, x - (width * scale - width) / 2);
+      y = std::max(0, y - (height * scale - height) / 2);
+    }
   }
   if (!b.fullScreen) SDL_SetWindowPosition(b.window, x, y);
   SDL_ShowWindow(b.window);
@@ -433,6 +487,63 @@ void LeaveFullScreen() {
 
 bool IsFullScreen() { return B().fullScreen; }
 
+namespace {
+
+// Draws the picture's changed parts (or all of it) into a window surface of
+// another size. Whole multiples repeat pixels, rectangle by rectangle; other
+// factors refresh the repeated copy and filter the whole view from it.
+void PresentScaled(SDL_Surface* target) {
+  Backend& b = B();
+  const SDL_Rect oldView = b.view;
+  UpdateView();
+  const bool whole = b.view.w == b.frame->w * b.zoom && b.view.h == b.frame->h * b.zoom;
+  const bool all = b.wholeWindowStale || oldView.x != b.view.x || oldView.y != b.view.y ||
+                   oldView.w != b.view.w || oldView.h != b.view.h;
+  std::vector<SDL_Rect> parts;
+  if (all) {
+    parts.push_back({0, 0, b.frame->w, b.frame->h});
+  } else {
+    parts = b.changed;
+  }
+  if (all) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  const int k = b.zoom;
+  if (whole) {
+    std::vector<SDL_Rect> sent;
+    for (SDL_Rect r : parts) {
+      SDL_Rect dst{b.view.x + r.x * k, b.view.y + r.y * k, r.w * k, r.h * k};
+      SDL_BlitScaled(b.frame.get(), &r, target, &dst);
+      sent.push_back(dst);
+    }
+    if (all) {
+      SDL_UpdateWindowSurface(b.window);
+    } else {
+      SDL_UpdateWindowSurfaceRects(b.window, sent.data(), static_cast<int>(sent.size()));
+    }
+    return;
+  }
+  const int zw = b.frame->w * k;
+  const int zh = b.frame->h * k;
+  if (!b.zoomed || b.zoomed->w != zw || b.zoomed->h != zh || b.zoomed->format->format != target->format->format) {
+    b.zoomed.reset(SDL_CreateRGBSurfaceWithFormat(0, zw, zh, 32, target->format->format));
+    parts.assign(1, SDL_Rect{0, 0, b.frame->w, b.frame->h});
+  }
+  SDL_Rect dst = b.view;
+  if (!b.zoomed) {
+    SDL_BlitScaled(b.frame.get(), nullptr, target, &dst);
+  } else {
+    for (SDL_Rect r : parts) {
+      SDL_Rect z{r.x * k, r.y * k, r.w * k, r.h * k};
+      SDL_BlitScaled(b.frame.get(), &r, b.zoomed.get(), &z);
+    }
+    if (SDL_SoftStretchLinear(b.zoomed.get(), nullptr, target, &dst) != 0) {
+      SDL_BlitScaled(b.zoomed.get(), nullptr, target, &dst);
+    }
+  }
+  SDL_UpdateWindowSurface(b.window);
+}
+
+}  // namespace
+
 Picture LockPicture() {
   Picture p;
   const Backend& b = B();
@@ -478,15 +589,7 @@ void Present() {
     SDL_BlitSurface(b.frame.get(), nullptr, target, nullptr);
     SDL_UpdateWindowSurface(b.window);
   } else {
-    UpdateView();
-    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    SDL_Rect dst = b.view;
-    if (target->format->format == b.frame->format->format) {
-      SDL_SoftStretchLinear(b.frame.get(), nullptr, target, &dst);
-    } else {
-      SDL_BlitScaled(b.frame.get(), nullptr, target, &dst);
-    }
-    SDL_UpdateWindowSurface(b.window);
+    PresentScaled(target);
   }
   b.changed.clear();
   b.wholeWindowStale = false;
