@@ -1,7 +1,8 @@
 # The help: data/help.txt enciphered into Vernalia.hhh for the help dialog,
 # and the same source made into the HTML manual doc/index.html (with its
 # pictures taken from the built clip files) beside the page on four more
-# puzzles and their shared style sheet. The manual is remade when the
+# puzzles and their shared style sheet; data/doc/pictures.txt describes
+# each picture for readers who do not see it. The manual is remade when the
 # source, the tool or any picture it shows changes.
 set(help_source ${CMAKE_CURRENT_SOURCE_DIR}/help.txt)
 set(help_doc_source ${CMAKE_CURRENT_SOURCE_DIR}/doc)
@@ -18,8 +19,8 @@ add_custom_command(
 add_custom_command(
   OUTPUT ${help_doc}/index.html
   COMMAND vernalia-help html ${VERNALIA_DATA_DIR} ${help_source} ${help_doc}
-          --depfile ${CMAKE_CURRENT_BINARY_DIR}/help-manual.d
-  DEPENDS ${help_source} vernalia-help
+          --alt ${help_doc_source}/pictures.txt --depfile ${CMAKE_CURRENT_BINARY_DIR}/help-manual.d
+  DEPENDS ${help_source} ${help_doc_source}/pictures.txt vernalia-help
   DEPFILE ${CMAKE_CURRENT_BINARY_DIR}/help-manual.d
   COMMENT "Writing the manual doc/index.html from data/help.txt"
   VERBATIM)

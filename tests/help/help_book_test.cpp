@@ -54,6 +54,15 @@ TEST(HelpManual, TurnsTheMarkupIntoPageElements) {
   }
 }
 
+TEST(HelpManual, DescribesPicturesForReadersWhoDoNotSeeThem) {
+  const help_book::AltTexts alt = help_book::ReadAltTexts("# note: skipped\n\na: A \"b\" & c\nbad line\nb:\n");
+  ASSERT_EQ(alt.size(), 2u);
+  EXPECT_EQ(alt.at("a"), "A \"b\" & c");
+  EXPECT_EQ(alt.at("b"), "");
+  const std::string page = ToHtml("<pic_center_a> x", "T", "s.css", "p.html", alt);
+  EXPECT_NE(page.find("src=\"a.png\" alt=\"A &quot;b&quot; &amp; c\">"), std::string::npos);
+}
+
 TEST(HelpManual, ListsTheSectionsBeforeTheFirstOne) {
   const std::string page = Main("Intro<br><br><b><font_size_18>One</font_size></b><br>a<br><br>"
                                 "<b><font_size_18>Two words</font_size></b><br>b");

@@ -202,8 +202,12 @@ TEST_F(HelpFile, ManualPagesStandAloneWithEveryPicture) {
   ASSERT_TRUE(store::ReadFileBytes(doc / "index.html", index));
   ASSERT_TRUE(store::ReadFileBytes(doc / "puzzles.html", puzzles));
   ASSERT_TRUE(store::ReadFileBytes(doc / "vernalia.css", css));
-  EXPECT_EQ(index, help_book::ToHtml(help_, "Vernalia: how to play", "vernalia.css", "puzzles.html"))
-      << "doc/index.html is older than the help";
+  std::string altText;
+  ASSERT_TRUE(store::ReadFileBytes(fs::path(VERNALIA_SOURCE_DIR) / "data/doc/pictures.txt", altText));
+  const help_book::AltTexts alt = help_book::ReadAltTexts(altText);
+  // Compared whole but reported briefly: the page is long.
+  EXPECT_TRUE(index == help_book::ToHtml(help_, "Vernalia: how to play", "vernalia.css", "puzzles.html", alt))
+      << "doc/index.html is older than the help or its picture descriptions";
 
   // Every file a page loads or links to lies beside it: the pages work
   // offline and from any folder.
@@ -219,6 +223,8 @@ TEST_F(HelpFile, ManualPagesStandAloneWithEveryPicture) {
   EXPECT_EQ(css.find("url("), std::string::npos) << "the style sheet must not fetch anything";
   for (const auto& r : help_book::PictureReferences(help_)) {
     EXPECT_TRUE(fs::is_regular_file(doc / (r.name + ".png"))) << r.name;
+    const auto text = alt.find(r.name);
+    EXPECT_TRUE(text != alt.end() && !text->second.empty()) << r.name << " is not described in data/doc/pictures.txt";
   }
   for (const char* id : {"swell-foop", "five-or-more", "klickety", "sgt-puzzles"}) {
     EXPECT_NE(puzzles.find(std::string("id=\"") + id + "\""), std::string::npos) << id;

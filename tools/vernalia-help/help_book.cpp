@@ -169,12 +169,14 @@ std::string CloseTags(const Look& look) {
   return out;
 }
 
-std::string Picture(const std::string& name, const char* cls) {
-  return "<img class=\"" + std::string(cls) + "\" src=\"" + Escape(name) + ".png\" alt=\"\">";
+std::string Picture(const std::string& name, const char* cls, const AltTexts& alt) {
+  const auto text = alt.find(name);
+  return "<img class=\"" + std::string(cls) + "\" src=\"" + Escape(name) + ".png\" alt=\"" +
+         (text == alt.end() ? std::string() : Escape(text->second)) + "\">";
 }
 
 // The items of one line as HTML: words of one look share their tags.
-std::string Inline(const std::vector<Item>& items, size_t from) {
+std::string Inline(const std::vector<Item>& items, size_t from, const AltTexts& alt) {
   std::string out;
   std::optional<Look> open;
   for (size_t i = from; i < items.size(); ++i) {
@@ -187,7 +189,7 @@ std::string Inline(const std::vector<Item>& items, size_t from) {
     open.reset();
     if (!out.empty()) out += " ";
     if (item.kind == Item::kPicture) {
-      out += Picture(item.text, "inline");
+      out += Picture(item.text, "inline", alt);
     } else if (item.kind == Item::kTab) {
       out += "&emsp;&emsp;";
     } else {
@@ -220,7 +222,7 @@ struct Section {
   std::string id, title;
 };
 
-std::string BlockHtml(std::vector<Line> block, std::vector<Section>& sections) {
+std::string BlockHtml(std::vector<Line> block, std::vector<Section>& sections, const AltTexts& alt) {
   std::string heading;
   if (const int level = HeadingLevel(block[0])) {
     const std::string title = HeadingText(block[0]);
@@ -243,10 +245,10 @@ std::string BlockHtml(std::vector<Line> block, std::vector<Section>& sections) {
   const bool captioned = first.size() > 1 && first[0].kind == Item::kPicture && first[1].kind == Item::kWord;
   std::string body;
   std::string picture;
-  if (captioned) picture = Picture(first[0].text, "float");
+  if (captioned) picture = Picture(first[0].text, "float", alt);
   for (size_t i = 0; i < block.size(); ++i) {
     if (i) body += captioned ? "\n" : "<br>\n";
-    body += Inline(block[i].items, i == 0 && captioned ? 1 : 0);
+    body += Inline(block[i].items, i == 0 && captioned ? 1 : 0, alt);
   }
   if (!picture.empty()) return heading + "<div class=\"entry\">" + picture + "<p>" + body + "</p></div>\n";
   return heading + "<p" + cls + ">" + body + "</p>\n";
@@ -395,8 +397,25 @@ std::string ProseOf(std::string_view markup) {
   return prose;
 }
 
+AltTexts ReadAltTexts(std::string_view text) {
+  AltTexts alt;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    const size_t colon = line.find(':');
+    if (line.empty() || line[0] == '#' || colon == std::string_view::npos) continue;
+    const size_t from = line.find_first_not_of(' ', colon + 1);
+    alt.emplace(std::string(line.substr(0, colon)),
+                from == std::string_view::npos ? std::string() : std::string(line.substr(from)));
+  }
+  return alt;
+}
+
 std::string ToHtml(std::string_view markup, std::string_view title, std::string_view css,
-                   std::string_view puzzles) {
+                   std::string_view puzzles, const AltTexts& alt) {
   // Paragraphs are runs of lines between empty ones.
   std::vector<std::vector<Line>> blocks(1);
   for (Line& line : Lines(markup)) {
@@ -413,7 +432,7 @@ std::string ToHtml(std::string_view markup, std::string_view title, std::string_
   size_t firstSection = std::string::npos;
   for (const auto& block : blocks) {
     const size_t before = sections.size();
-    parts.push_back(BlockHtml(block, sections));
+    parts.push_back(BlockHtml(block, sections, alt));
     if (before == 0 && sections.size() == 1) firstSection = parts.size() - 1;
   }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,10 +55,16 @@ std::vector<PictureReference> PictureReferences(std::string_view markup);
 // The words of the text with every tag taken out, as a reader sees them.
 std::string ProseOf(std::string_view markup);
 
-// The page: `markup` as HTML, pictures referenced as NAME.png beside it,
-// the style sheet `css` beside it, a link to `puzzles` in the header.
+// What each picture shows, for readers who do not see it: lines of
+// "NAME: TEXT"; empty lines and lines starting with "#" are skipped.
+using AltTexts = std::map<std::string, std::string, std::less<>>;
+AltTexts ReadAltTexts(std::string_view text);
+
+// The page: `markup` as HTML, pictures referenced as NAME.png beside it
+// with their `alt` texts, the style sheet `css` beside it, a link to
+// `puzzles` in the header.
 std::string ToHtml(std::string_view markup, std::string_view title, std::string_view css,
-                   std::string_view puzzles);
+                   std::string_view puzzles, const AltTexts& alt = {});
 
 // Writes `picture` as it lands on any background: its key, plane and
 // transparency become the PNG's alpha channel.

@@ -3,9 +3,11 @@
 //   pages DATA_DIR HELP OUT_DIR [--key KEY]
 //       lays HELP out as the help dialog does for the art of DATA_DIR and
 //       draws it page by page into OUT_DIR/page_NN.png; prints one JSON line
-//   html DATA_DIR HELP OUT_DIR [--css NAME] [--puzzles PAGE] [--depfile FILE]
+//   html DATA_DIR HELP OUT_DIR [--css NAME] [--puzzles PAGE] [--alt FILE]
+//        [--depfile FILE]
 //       writes OUT_DIR/index.html from the same source and every picture it
-//       shows as OUT_DIR/NAME.png; the depfile names the picture files read
+//       shows as OUT_DIR/NAME.png, described by the "NAME: TEXT" lines of
+//       the --alt file; the depfile names the picture files read
 //
 // HELP is the marked-up source, or the enciphered file with --key.
 // Exit status 0 on success, 1 on a file that cannot be read or written,
@@ -33,7 +35,7 @@ constexpr int kWrongUsage = 2;
 
 constexpr char kUsage[] =
     "usage: vernalia-help pages DATA_DIR HELP OUT_DIR [--key KEY]\n"
-    "       vernalia-help html DATA_DIR HELP OUT_DIR [--css NAME] [--puzzles PAGE] [--depfile FILE]\n";
+    "       vernalia-help html DATA_DIR HELP OUT_DIR [--css NAME] [--puzzles PAGE] [--alt FILE] [--depfile FILE]\n";
 
 int Fail(const std::string& file, const std::string& reason) {
   std::fprintf(stderr, "vernalia-help: %s: %s\n", file.c_str(), reason.c_str());
@@ -49,7 +51,7 @@ struct Options {
   std::string command;
   fs::path data, help, out;
   std::string key, css = "vernalia.css", puzzles = "puzzles.html";
-  fs::path depfile;
+  fs::path depfile, alt;
 };
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -59,9 +61,9 @@ bool Parse(int argc, char** argv, Options& o) {
     if (a == "--key" || a == "--css" || a == "--puzzles") {
       if (i + 1 >= argc) return false;
       (a == "--key" ? o.key : a == "--css" ? o.css : o.puzzles) = argv[++i];
-    } else if (a == "--depfile") {
+    } else if (a == "--depfile" || a == "--alt") {
       if (i + 1 >= argc) return false;
-      o.depfile = argv[++i];
+      (a == "--alt" ? o.alt : o.depfile) = argv[++i];
     } else {
       plain.push_back(a);
     }
@@ -71,7 +73,7 @@ bool Parse(int argc, char** argv, Options& o) {
   o.data = plain[1];
   o.help = plain[2];
   o.out = plain[3];
-  if (o.command == "pages") return o.css == "vernalia.css" && o.puzzles == "puzzles.html" && o.depfile.empty();
+  if (o.command == "pages") return o.css == "vernalia.css" && o.puzzles == "puzzles.html" && o.depfile.empty() && o.alt.empty();
   return o.command == "html" && o.key.empty();
 }
 
@@ -87,6 +89,7 @@ int Prepare(Options& o, std::string& markup) {
   std::error_code ec;
   o.out = fs::absolute(o.out, ec);
   if (!o.depfile.empty()) o.depfile = fs::absolute(o.depfile, ec);
+  if (!o.alt.empty()) o.alt = fs::absolute(o.alt, ec);
   fs::create_directories(o.out, ec);
   if (ec) return Fail(o.out.string(), "cannot make the folder");
   fs::current_path(o.data, ec);
@@ -154,7 +157,10 @@ int Html(Options& o) {
     rule += "\n";
     if (!store::ReplaceFile(o.depfile, rule)) return Fail(o.depfile.string(), "cannot write the file");
   }
-  const std::string page = help_book::ToHtml(markup, "Vernalia: how to play", o.css, o.puzzles);
+  std::string altText;
+  if (!o.alt.empty() && !store::ReadFileBytes(o.alt, altText)) return Fail(o.alt.string(), "cannot read the file");
+  const std::string page =
+      help_book::ToHtml(markup, "Vernalia: how to play", o.css, o.puzzles, help_book::ReadAltTexts(altText));
   const fs::path index = o.out / "index.html";
   if (!store::ReplaceFile(index, page)) return Fail(index.string(), "cannot write the page");
   return kSuccess;
