@@ -19,6 +19,10 @@
 
 #include "graphics/bitmap.h"
 #include "graphics/clip.h"
+#include "graphics/scale.h"
+#include "store/enciphered.h"
+#include "store/keys.h"
+#include "text/scroll_text.h"
 
 namespace art {
 namespace {
@@ -29,6 +33,7 @@ using graphics::OClip;
 class Library {
  public:
   explicit Library(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)) {}
+  const std::filesystem::path& DataDir() const { return dataDir_; }
 
   // The clip at `path` (relative to the data folder); null when it does not
   // load (reported once).
@@ -193,6 +198,39 @@ void DrawGame(Library& lib, OBitmap& canvas, const GameScene& scene) {
   }
 }
 
+// The help's scroll track as the game makes it: the first picture of the
+// track button stretched to 260 rows, in a keyed border.
+void DrawHelpTrack(Library& lib, OBitmap& canvas, int x, int y) {
+  const OBitmap* first = FrameOf(lib.Get("clp/but19.clp"), 0, 0);
+  if (!first) return;
+  auto track = graphics::ScaleBitmap(*first, first->Width(), 260);
+  if (track) canvas.Blit(track.get(), x, y);
+}
+
+// The first page of the help text, laid out and drawn by the game's own
+// text code with the help's style (pictures it names are read from the
+// data folder, as the game reads them from its working folder).
+void DrawHelpText(Library& lib, OBitmap& canvas, int x, int y, int width, int height) {
+  std::string markup;
+  if (!store::ReadEncipheredFile(lib.DataDir() / "Vernalia.hhh", markup, store::kHelpKey)) {
+    std::fprintf(stderr, "vernalia-art: preview: Vernalia.hhh: missing or not deciphered\n");
+    return;
+  }
+  std::error_code ec;
+  const std::filesystem::path before = std::filesystem::current_path(ec);
+  std::filesystem::current_path(lib.DataDir(), ec);
+  graphics::TextStyle style;
+  style.textColor = 0x00FF00;
+  style.backColor = 0x001400;
+  style.pointSize = 14;
+  std::snprintf(style.faceName, sizeof style.faceName, "%s", "Times new roman");
+  text::AScrollText box(&style, 0, 0, width, height, "", text::kAlignJustify, true, 0x000000);
+  box.ParseText(markup, text::kAlignJustify, false);
+  box.RenderText(0, false);
+  if (box.TextBitmap() && box.TextBitmap()->HasPixels()) canvas.Blit(box.TextBitmap(), x, y);
+  std::filesystem::current_path(before, ec);
+}
+
 // A dialog centred over the board area the way the game places it: frame
 // image at (x, y), its drop shadow, then the controls `fill` draws with
 // frame coordinates.
@@ -207,7 +245,14 @@ void DrawDialog(Library& lib, OBitmap& canvas, const char* frameFile, const Cont
   Shade(canvas, x + w - 5, y + 5, 5, h - 10);
   Put(canvas, frame, x, y);
   fill([&](const char* file, int cx, int cy, int sequence, int index) {
-    Put(canvas, lib.Get(file), x + cx, y + cy, sequence, index);
+    const std::string name = file;
+    if (name == "help-track") {
+      DrawHelpTrack(lib, canvas, x + cx, y + cy);
+    } else if (name == "help-text") {
+      DrawHelpText(lib, canvas, x + cx, y + cy, sequence, index);
+    } else {
+      Put(canvas, lib.Get(file), x + cx, y + cy, sequence, index);
+    }
   }, w, h);
 }
 
@@ -223,7 +268,9 @@ std::vector<Named> Dialogs(Library& lib) {
   std::vector<Named> list;
   list.push_back({"dialog-help", "clp/jp0.clp", [&, w, h](auto put, int W, int H) {
     const int tw = w("clp/but19.clp", 20) + 2;
-    const int tx = W - 19 - tw, h8 = h("clp/but8.clp", 20);
+    const int tx = W - 19 - tw, h8 = h("clp/but8.clp", 20), h9 = h("clp/but9.clp", 20);
+    put("help-track", tx, 70 + h8, 0, 0);
+    put("help-text", 35, 75, W - 58 - tw, 262 + h8 + h9 - 10);
     put("clp/but8.clp", tx + (tw - w("clp/but8.clp", 20)) / 2, 70, 0, 0);
     put("clp/but15.clp", tx + (tw - w("clp/but15.clp", 20)) / 2, 70 + h8, 0, 0);
     put("clp/but9.clp", tx + (tw - w("clp/but9.clp", 20)) / 2, 70 + h8 + 262, 0, 0);
