@@ -231,6 +231,29 @@ void DrawHelpText(Library& lib, OBitmap& canvas, int x, int y, int width, int he
   std::filesystem::current_path(before, ec);
 }
 
+// One line of text as the game draws it: glyph cells on the area's key
+// colour, keyed, over a shadow of the same text in black.
+void GameText(OBitmap& canvas, const std::string& line, int x, int y, int width, int height,
+              graphics::Color back, int shadow, bool bold, bool right) {
+  for (int pass = 0; pass < 2; ++pass) {
+    OBitmap cells;
+    cells.Create(width, height, back);
+    graphics::TextStyle& style = graphics::CurrentTextStyle();
+    style = graphics::TextStyle{};
+    style.textColor = pass == 0 ? 0x000000 : 0x00FF00;
+    style.backColor = back;
+    style.pointSize = 14;
+    style.flags = bold ? graphics::kTextBold : 0;
+    std::snprintf(style.faceName, sizeof style.faceName, "%s", "Times new roman");
+    int w = 0, h = 0;
+    cells.MeasureText(line, w, h);
+    cells.DrawText(line, right ? width - w : 0, 0);
+    cells.SetColorKey(back);
+    const int offset = pass == 0 ? shadow : 0;
+    canvas.Blit(&cells, x + offset, y + offset);
+  }
+}
+
 // A dialog centred over the board area the way the game places it: frame
 // image at (x, y), its drop shadow, then the controls `fill` draws with
 // frame coordinates.
@@ -248,6 +271,15 @@ void DrawDialog(Library& lib, OBitmap& canvas, const char* frameFile, const Cont
     const std::string name = file;
     if (name == "help-track") {
       DrawHelpTrack(lib, canvas, x + cx, y + cy);
+    } else if (name == "top-ten-rows") {
+      const char* names[] = {"Rowan", "Ivy", "Hazel", "Juniper", "Fern", "Clover", "Sage", "Willow", "Aster", "Linden"};
+      const int scores[] = {18450, 15230, 12880, 11040, 9620, 8150, 6430, 5210, 3980, 2460};
+      for (int i = 0; i < 10; ++i) {
+        GameText(canvas, names[i], x + 20, y + 65 + 30 * i, 182, 26, 0x001E00, 2, i == 0, false);
+        char score[16];
+        std::snprintf(score, sizeof score, "%8d", scores[i]);
+        GameText(canvas, score, x + 250, y + 65 + 30 * i, 138, 16, 0x001E00, 2, i == 0, true);
+      }
     } else if (name == "help-text") {
       DrawHelpText(lib, canvas, x + cx, y + cy, sequence, index);
     } else {
@@ -292,6 +324,7 @@ std::vector<Named> Dialogs(Library& lib) {
     put("clp/but13.clp", W - w("clp/but13.clp", 100) - 20, H - h12 - 20, 2, 0);
   }});
   list.push_back({"dialog-topten", "clp/jp2.clp", [&, h](auto put, int, int H) {
+    put("top-ten-rows", 0, 0, 0, 0);
     put("clp/but14.clp", 20, H - h("clp/but14.clp", 40) - 10, 0, 0);
     put("clp/but22.clp", 258, H - h("clp/but22.clp", 40) - 10, 0, 0);
   }});
