@@ -83,13 +83,13 @@ const std::map<std::string, std::string, std::less<>>& DefaultLinks() {
   static const std::map<std::string, std::string, std::less<>> links = {
       {"link_manual", "doc/index.html"},
       {"link_puzzles", "doc/puzzles.html"},
-      {"offer0_about", "manual.html#swell-foop"},
+      {"offer0_about", "doc/puzzles.html#swell-foop"},
       {"offer0_install", "appstream://org.gnome.SwellFoop"},
-      {"offer1_about", "manual.html#five-or-more"},
+      {"offer1_about", "doc/puzzles.html#five-or-more"},
       {"offer1_install", "appstream://org.gnome.five-or-more"},
-      {"offer2_about", "manual.html#sgt-puzzles"},
-      {"offer2_install", "appstream://sgt-puzzles"},
-      {"offer3_about", "manual.html#klickety"},
+      {"offer2_about", "doc/puzzles.html#sgt-puzzles"},
+      {"offer2_install", "doc/puzzles.html#sgt-puzzles"},
+      {"offer3_about", "doc/puzzles.html#klickety"},
       {"offer3_install", "appstream://org.kde.klickety"},
   };
   return links;

@@ -23,6 +23,7 @@
 #include "game/battlefield.h"
 #include "platform/headless.h"
 #include "platform/system.h"
+#include "screens/farewell.h"
 #include "sound/music.h"
 #include "store/enciphered.h"
 #include "store/keys.h"
@@ -424,6 +425,82 @@ TEST_F(GameTest, TheEndOfTheSessionResumesSavesAndEndsWithoutFarewell) {
   ASSERT_TRUE(saved.ParseText(tree.GetText(store::kSavedGameKey, std::string())));
   const std::vector<int32_t> balls = saved.GetIntList("gamesave.lastturnballs", ' ');
   EXPECT_EQ(balls, std::vector<int32_t>(cells.begin(), cells.end())) << "the game, not the demonstration";
+}
+
+TEST_F(GameTest, TheFarewellScreensExitButtonEndsTheProgramWithCodeZero) {
+  Play();
+  window_->OnCloseRequest();
+  auto* farewell = dynamic_cast<screens::AReklamaWnd*>(window_->advertisement.get());
+  ASSERT_NE(farewell, nullptr);
+  ASSERT_EQ(window_->currentPanel, farewell);
+  engine::OClipControl* exit = farewell->ExitButton();
+  ASSERT_NE(exit, nullptr);
+  Click(farewell->x + static_cast<int>(exit->x) + exit->width / 2, farewell->y + static_cast<int>(exit->y) + exit->height / 2);
+  EXPECT_TRUE(window_->quitRequested);
+  Ticks(1);
+  EXPECT_FALSE(window_->windowExists) << "the next tick closes the window";
+  EXPECT_EQ(window_->Run(), 0);
+  window_.reset();
+}
+
+TEST_F(GameTest, TheRestartQuestionTakesEnterAndEscape) {
+  BattleField& screen = Play();
+  ASSERT_TRUE(PlayScoringTurn());
+  const std::vector<int> cells = screen.Board()->CellColors();
+  ClickButton(game::kNewGameButton);
+  ASSERT_EQ(window_->currentPanel, window_->restartDialog.get());
+  window_->OnKeyDown(27, 0);  // Escape: the game goes on
+  EXPECT_EQ(window_->currentPanel, static_cast<engine::OEngine*>(&screen));
+  Ticks(2);
+  EXPECT_EQ(screen.Board()->CellColors(), cells);
+  EXPECT_GT(screen.score, 0);
+
+  ClickButton(game::kNewGameButton);
+  window_->OnKeyDown(13, 0);  // Enter: a new game on the next tick
+  Ticks(1);
+  EXPECT_EQ(screen.score, 0);
+  EXPECT_NE(screen.Board()->CellColors(), cells);
+}
+
+TEST_F(GameTest, LinkButtonsOpenTheManualAndThePostCardIsWritten) {
+  Play();
+  ClickButton(game::kHomePageButton);
+  ClickButton(game::kOtherGamesButton);
+  const auto& urls = headless::Recorded().urls;
+  ASSERT_EQ(urls.size(), 2u);
+  // Pages of the manual in the data folder, wherever the game was started.
+  EXPECT_EQ(urls[0], app::LinkAddress("link_manual"));
+  EXPECT_EQ(urls[1], app::LinkAddress("link_puzzles"));
+  for (const std::string& url : {urls[0], urls[1]}) {
+    EXPECT_EQ(url.rfind("file://" + data_.lexically_normal().generic_string() + "/", 0), 0u) << url;
+  }
+
+  ClickButton(game::kPostCardButton);
+  ASSERT_EQ(urls.size(), 3u);
+  std::vector<fs::path> cards;
+  for (const auto& entry : fs::directory_iterator(home_ / "pictures")) cards.push_back(entry.path());
+  ASSERT_EQ(cards.size(), 1u);
+  EXPECT_EQ(cards[0].extension(), ".png");
+  EXPECT_GT(fs::file_size(cards[0]), 1000u);
+  EXPECT_EQ(urls[2], "file://" + cards[0].string());
+}
+
+TEST_F(GameTest, TheTopStripDragsTheWindow) {
+  BattleField& screen = Play();
+  int x0 = 0, y0 = 0, w = 0, h = 0;
+  headless::WindowPlacement(x0, y0, w, h);
+  headless::SetCursorPos(100, 5);
+  window_->OnLButtonDown(100, 5);
+  EXPECT_TRUE(screen.dragging);
+  headless::SetCursorPos(150, 25);
+  Ticks(1);
+  int x1 = 0, y1 = 0;
+  headless::WindowPlacement(x1, y1, w, h);
+  EXPECT_EQ(x1, x0 + 50);
+  EXPECT_EQ(y1, y0 + 20);
+  EXPECT_EQ(w, 800);
+  window_->OnLButtonUp(150, 25);
+  EXPECT_FALSE(screen.dragging);
 }
 
 // The missing file is named and the process ends with 255, after the
