@@ -242,7 +242,7 @@ class ClipBuilder {
     if (d == "quality" || d == "supersample" || d == "threshold") {
       if (!need(2)) return false;
       const auto v = ParseInteger(w[1]);
-      const int lo = d == "supersample" ? 1 : 1, hi = d == "supersample" ? 8 : d == "quality" ? 100 : 255;
+      const int lo = 1, hi = d == "supersample" ? 8 : d == "quality" ? 100 : 255;
       if (!v || *v < lo || *v > hi) {
         error = d + " wants a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
         return false;
