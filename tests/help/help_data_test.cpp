@@ -175,6 +175,13 @@ TEST_F(HelpFile, QuotedRulesAndScoresEqualTheConfiguration) {
     EXPECT_EQ(std::stoi(m[5]), s.groupSize) << d.title << " extra balls";
   }
 
+  // The eighth colour, pearl white, is dealt only where colors - 1 reaches 8.
+  if (prose.find("pearl-white crescent grows in the Expert garden only") != std::string::npos) {
+    EXPECT_LT(settings["Novice"].colorCount - 1, 8);
+    EXPECT_GE(settings["Expert"].colorCount - 1, 8);
+    EXPECT_LT(settings["Master"].colorCount - 1, 8);
+  }
+
   // The worked example is on Novice: every sum uses its numbers, adds up,
   // and the total it announces is the sum of its steps.
   const std::regex sum("([0-9]+) \\+ ([0-9]+) x \\(([0-9]+) \\+ ([0-9]+)\\) = ([0-9]+)");
