@@ -1,7 +1,8 @@
 # The pictures: every *.recipe under data/art/ (any depth) is rendered by
 # vernalia-art into clip files under the data folder. A recipe is rebuilt
 # when it, defs.svg, any SVG it read (listed by the tool in a dependency
-# file) or the tool changes; a new recipe is picked up by the next build.
+# file) or the tool changes, or when a clip file it wrote has gone; a new
+# recipe is picked up by the next build.
 if(NOT TARGET vernalia-art)
   message(WARNING "vernalia-art is not built (librsvg or cairo missing): no pictures")
   return()
@@ -28,3 +29,9 @@ foreach(recipe ${art_recipes})
 endforeach()
 add_custom_target(vernalia_data_art DEPENDS ${art_stamps})
 add_dependencies(vernalia_data vernalia_data_art)
+
+# Before the recipes: forget the stamp of a recipe whose clip files are gone.
+add_custom_target(vernalia_data_art_outputs
+  COMMAND ${CMAKE_COMMAND} -DSTAMPS_DIR=${CMAKE_CURRENT_BINARY_DIR}/art -P ${art_dir}/check-stamps.cmake
+  VERBATIM)
+add_dependencies(vernalia_data_art vernalia_data_art_outputs)

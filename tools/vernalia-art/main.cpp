@@ -92,6 +92,7 @@ int RunBuild(const std::vector<std::string_view>& args) {
   if (depfile.empty() != stamp.empty()) return WrongUsage("--depfile and --stamp go together");
 
   std::set<std::filesystem::path> read;
+  std::vector<std::filesystem::path> written;
   for (const std::filesystem::path& recipeFile : recipes) {
     const std::filesystem::path absolute = std::filesystem::absolute(recipeFile);
     std::ifstream in(absolute, std::ios::binary);
@@ -112,6 +113,7 @@ int RunBuild(const std::vector<std::string_view>& args) {
       if (!graphics::WriteClipFile(target, assembled.description, &error)) {
         return Fail(clip.Where() + ": " + target.string() + ": " + error);
       }
+      written.push_back(std::filesystem::absolute(target));
       if (!png.empty()) {
         std::filesystem::create_directories(png, ec);
         std::string stem = clip.output;
@@ -137,8 +139,10 @@ int RunBuild(const std::vector<std::string_view>& args) {
     dep << Escaped(stamp) << ":";
     for (const auto& file : read) dep << " \\\n  " << Escaped(file);
     dep << "\n";
+    // The stamp lists what the recipes wrote, so that the build can notice
+    // a clip file that has gone and run the recipe again.
     std::ofstream touch(stamp, std::ios::binary | std::ios::trunc);
-    touch << "done\n";
+    for (const auto& file : written) touch << file.string() << "\n";
     if (!dep || !touch) return Fail(depfile.string() + ": cannot write the dependency list");
   }
   return kSuccess;
