@@ -8,9 +8,10 @@
 
 #include <filesystem>
 #include <map>
-#include <regex>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/rules.h"
@@ -55,8 +56,68 @@ bool HasExactPath(const fs::path& root, const fs::path& relative) {
   return true;
 }
 
-std::string Squeezed(std::string text) {
-  return std::regex_replace(text, std::regex("\\s+"), " ");
+// Runs of white space as one space, as the reader sees the text.
+std::string Squeezed(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const bool space = c == ' ' || c == '\n' || c == '\t';
+    if (space && !out.empty() && out.back() == ' ') continue;
+    out += space ? ' ' : c;
+  }
+  return out;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads `pattern` at `at` in `text`, where every "#" is a whole number;
+// the numbers in order, or nothing when the text does not follow it.
+std::optional<std::vector<int>> NumbersAt(const std::string& text, size_t at, std::string_view pattern) {
+  std::vector<int> numbers;
+  for (char p : pattern) {
+    if (p != '#') {
+      if (at >= text.size() || text[at] != p) return std::nullopt;
+      ++at;
+      continue;
+    }
+    if (at >= text.size() || !IsDigit(text[at])) return std::nullopt;
+    int n = 0;
+    while (at < text.size() && IsDigit(text[at]) && n < 1000000) n = n * 10 + (text[at++] - '0');
+    numbers.push_back(n);
+  }
+  return numbers;
+}
+
+// Every place where `pattern` starts on a whole number or on its own text.
+std::vector<std::vector<int>> AllNumbers(const std::string& text, std::string_view pattern) {
+  std::vector<std::vector<int>> found;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (at > 0 && IsDigit(text[at - 1]) && pattern[0] == '#') continue;
+    if (auto numbers = NumbersAt(text, at, pattern)) found.push_back(*numbers);
+  }
+  return found;
+}
+
+bool AllOf(std::string_view text, std::string_view allowed) {
+  return !text.empty() && text.find_first_not_of(allowed) == std::string_view::npos;
+}
+
+// The tags with a name, a number or a path in them.
+bool IsKnownFormedTag(const std::string& tag) {
+  constexpr std::string_view kName = "abcdefghijklmnopqrstuvwxyz0123456789";
+  const std::string_view t(tag);
+  if (t.size() < 3 || t.back() != '>') return false;
+  const std::string_view body = t.substr(1, t.size() - 2);
+  if (body.rfind("font_size_", 0) == 0) return AllOf(body.substr(10), "0123456789") && body[10] != '0';
+  if (body.rfind("add_clip_", 0) == 0) {
+    const std::string_view rest = body.substr(9);
+    const size_t underscore = rest.find('_');
+    return underscore != std::string_view::npos && AllOf(rest.substr(0, underscore), kName) &&
+           AllOf(rest.substr(underscore + 1), "abcdefghijklmnopqrstuvwxyz0123456789/._");
+  }
+  for (std::string_view prefix : {"pic_up_", "pic_down_", "pic_center_"}) {
+    if (body.rfind(prefix, 0) == 0) return AllOf(body.substr(prefix.size()), kName);
+  }
+  return false;
 }
 
 class HelpFile : public ::testing::Test {
@@ -92,12 +153,12 @@ TEST_F(HelpFile, EveryTagIsKnownAndNoAngleBracketIsLeftInTheProse) {
                                        "<normal>", "<sh>", "</sh>", "</font_size>", "<inverse>",
                                        "<left>", "<justify>", "<center>", "<left_clip>", "<right>",
                                        "<right_clip>"};
-  const std::regex prefixed("<(font_size_[1-9][0-9]*|add_clip_[a-z0-9]+_[a-z0-9/._]+|pic_(up|down|center)_[a-z0-9]+)>");
-  const std::regex anyTag("<[^<>]*>");
   const std::string text = help_book::AsShownText(help_);
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), anyTag); it != std::sregex_iterator(); ++it) {
-    const std::string tag = it->str();
-    EXPECT_TRUE(known.count(tag) || std::regex_match(tag, prefixed)) << "unknown tag " << tag;
+  for (size_t open = text.find('<'); open != std::string::npos; open = text.find('<', open + 1)) {
+    const size_t close = text.find('>', open);
+    if (close == std::string::npos) break;
+    const std::string tag = text.substr(open, close - open + 1);
+    EXPECT_TRUE(known.count(tag) || IsKnownFormedTag(tag)) << "unknown tag " << tag;
   }
   const std::string prose = help_book::ProseOf(help_);
   EXPECT_EQ(prose.find_first_of("<>"), std::string::npos)
@@ -162,17 +223,17 @@ TEST_F(HelpFile, QuotedRulesAndScoresEqualTheConfiguration) {
                               Difficulty{"Master", "xgenericex_master"}}) {
     const board::BoardSettings s = board::ReadBoardSettings(config, d.group, 1);
     settings[d.title] = s;
-    const std::regex row(std::string(d.title) +
-                         ": ([0-9]+) colours, groups of ([0-9]+) or more\\. A group scores ([0-9]+) points, "
-                         "plus ([0-9]+) for every ball beyond ([0-9]+)");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(prose, m, row)) << "no scoring line for " << d.title;
+    const auto rows = AllNumbers(prose, std::string(d.title) +
+                                            ": # colours, groups of # or more. A group scores # points, "
+                                            "plus # for every ball beyond #");
+    ASSERT_EQ(rows.size(), 1u) << "one scoring line for " << d.title;
+    const std::vector<int>& m = rows[0];
     // Balls are dealt in colours 1 to colors - 1.
-    EXPECT_EQ(std::stoi(m[1]), s.colorCount - 1) << d.title << " colours";
-    EXPECT_EQ(std::stoi(m[2]), s.groupSize) << d.title << " group size";
-    EXPECT_EQ(std::stoi(m[3]), s.startScore) << d.title << " start score";
-    EXPECT_EQ(std::stoi(m[4]), s.scoreStep) << d.title << " score step";
-    EXPECT_EQ(std::stoi(m[5]), s.groupSize) << d.title << " extra balls";
+    EXPECT_EQ(m[0], s.colorCount - 1) << d.title << " colours";
+    EXPECT_EQ(m[1], s.groupSize) << d.title << " group size";
+    EXPECT_EQ(m[2], s.startScore) << d.title << " start score";
+    EXPECT_EQ(m[3], s.scoreStep) << d.title << " score step";
+    EXPECT_EQ(m[4], s.groupSize) << d.title << " extra balls";
   }
 
   // The eighth colour, pearl white, is dealt only where colors - 1 reaches 8.
@@ -184,23 +245,21 @@ TEST_F(HelpFile, QuotedRulesAndScoresEqualTheConfiguration) {
 
   // The worked example is on Novice: every sum uses its numbers, adds up,
   // and the total it announces is the sum of its steps.
-  const std::regex sum("([0-9]+) \\+ ([0-9]+) x \\(([0-9]+) \\+ ([0-9]+)\\) = ([0-9]+)");
   const board::BoardSettings& novice = settings["Novice"];
   int total = 0, steps = 0;
-  for (auto it = std::sregex_iterator(prose.begin(), prose.end(), sum); it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
-    const int start = std::stoi(m[1]), step = std::stoi(m[2]), extra = std::stoi(m[3]), round = std::stoi(m[4]);
-    EXPECT_EQ(start, novice.startScore) << m.str();
-    EXPECT_EQ(step, novice.scoreStep) << m.str();
-    EXPECT_EQ(std::stoi(m[5]), start + step * (extra + round)) << m.str();
-    EXPECT_EQ(round, steps) << m.str() << ": the rounds of the example follow each other from 0";
-    total += std::stoi(m[5]);
+  for (const std::vector<int>& m : AllNumbers(prose, "# + # x (# + #) = #")) {
+    const int start = m[0], step = m[1], extra = m[2], round = m[3], sum = m[4];
+    EXPECT_EQ(start, novice.startScore) << "example step " << steps;
+    EXPECT_EQ(step, novice.scoreStep) << "example step " << steps;
+    EXPECT_EQ(sum, start + step * (extra + round)) << "example step " << steps;
+    EXPECT_EQ(round, steps) << "the rounds of the example follow each other from 0";
+    total += sum;
     ++steps;
   }
   EXPECT_GE(steps, 2) << "the worked example is missing";
-  std::smatch announced;
-  ASSERT_TRUE(std::regex_search(prose, announced, std::regex("One turn, ([0-9]+) points")));
-  EXPECT_EQ(std::stoi(announced[1]), total);
+  const auto announced = AllNumbers(prose, "One turn, # points");
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_EQ(announced[0][0], total);
 }
 
 TEST_F(HelpFile, ManualPagesStandAloneWithEveryPicture) {
@@ -218,10 +277,13 @@ TEST_F(HelpFile, ManualPagesStandAloneWithEveryPicture) {
 
   // Every file a page loads or links to lies beside it: the pages work
   // offline and from any folder.
-  const std::regex reference("(src|href)=\"([^\"#]*)");
   for (const std::string* page : {&index, &puzzles}) {
-    for (auto it = std::sregex_iterator(page->begin(), page->end(), reference); it != std::sregex_iterator(); ++it) {
-      const std::string target = (*it)[2];
+    for (size_t at = page->find("=\""); at != std::string::npos; at = page->find("=\"", at + 1)) {
+      const bool link = (at >= 3 && page->compare(at - 3, 3, "src") == 0) ||
+                        (at >= 4 && page->compare(at - 4, 4, "href") == 0);
+      if (!link) continue;
+      const size_t end = page->find_first_of("\"#", at + 2);
+      const std::string target = page->substr(at + 2, end == std::string::npos ? std::string::npos : end - at - 2);
       if (target.empty()) continue;
       EXPECT_TRUE(fs::is_regular_file(doc / target)) << target;
       EXPECT_EQ(target.find(':'), std::string::npos) << target;
