@@ -37,6 +37,10 @@ class OConfig {
   std::string WriteText();
 
   void Clear() { entries_.clear(); }
+  // Removes one entry, if present.
+  void Remove(std::string_view key) {
+    if (auto found = entries_.find(key); found != entries_.end()) entries_.erase(found);
+  }
 
   // Each getter clears the failure flag, then sets it and returns the
   // default when the key is absent.

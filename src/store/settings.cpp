@@ -2,6 +2,8 @@
 #include "store/settings.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "store/enciphered.h"
 #include "store/keys.h"
@@ -68,8 +70,66 @@ void StoreOptions(const GameOptions& o, OConfig& tree) {
   tree.SetText("Game.Scores.Table", o.scoresTable);
 }
 
+namespace {
+
+bool IsOwnKey(const std::string& key) {
+  static const char* const kOwn[] = {
+      "Game.Options.Autosave",    "Game.Options.Sound",      "Game.Options.SoundVolume",
+      "Game.Options.Music",       "Game.Options.MusicVolume", "Game.Options.Paused",
+      "Game.Options.Level",       "Game.Options.GameSpeed",   "Game.Options.Score",
+      "Game.Options.GameKind",    "Game.Options.PlayerName",  "Game.Options.NewGameNeeded",
+      "Game.Options.WindowMode",  "Game.Options.EffectType",  "Game.Scores.Table",
+      kSavedGameKey};
+  for (const char* own : kOwn) {
+    if (key == own) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string SettingsText(OConfig& tree) {
+  // Each pass finds the first entry that does not come back; the key to
+  // blame is that entry when it is foreign, else the foreign key before it
+  // that swallowed it. Every pass removes one foreign key.
+  for (;;) {
+    std::string text = tree.WriteText();
+    OConfig check;
+    const bool parsed = check.ParseText(text);
+    const std::string* blame = nullptr;
+    const std::string* lastForeign = nullptr;
+    bool broken = !parsed || check.GetEntries().size() != tree.GetEntries().size();
+    bool failed = false;
+    for (const auto& [key, value] : tree.GetEntries()) {
+      const bool own = IsOwnKey(key);
+      if (failed) {
+        // An own entry spoilt by a foreign key written after it (a group
+        // of the same name).
+        if (!own) {
+          blame = &key;
+          break;
+        }
+        continue;
+      }
+      const auto found = check.GetEntries().find(key);
+      if (found == check.GetEntries().end() || found->second != value) {
+        broken = failed = true;
+        blame = own ? lastForeign : &key;
+        if (blame) break;
+        continue;
+      }
+      if (!own) lastForeign = &key;
+    }
+    if (!broken) return text;
+    if (!blame) blame = lastForeign;
+    if (!blame) return text;  // nothing foreign left to blame
+    const std::string key = *blame;
+    tree.Remove(key);
+  }
+}
+
 bool WriteSettingsFile(const std::filesystem::path& path, OConfig& tree) {
-  return WriteEncipheredFile(path, tree.WriteText(), kSettingsKey);
+  return WriteEncipheredFile(path, SettingsText(tree), kSettingsKey);
 }
 
 }  // namespace store

@@ -54,7 +54,14 @@ bool ReadOptions(OConfig& tree, GameOptions& options);
 // Adds or replaces every option key (other keys stay).
 void StoreOptions(const GameOptions& options, OConfig& tree);
 
-// Writes the tree's text enciphered, crash-safely; false when it cannot be
+// The tree's text as the file stores it. Keys of other names are kept, but
+// one that the text notation cannot write back faithfully (an empty dotted
+// component, a name that reads as a list) would swallow the entries after
+// it at the next read; such keys are dropped from the tree first, so the
+// options, the table and the saved game always come back.
+std::string SettingsText(OConfig& tree);
+
+// Writes SettingsText enciphered, crash-safely; false when it cannot be
 // written (a previous file then stays).
 bool WriteSettingsFile(const std::filesystem::path& path, OConfig& tree);
 

@@ -114,6 +114,33 @@ TEST_F(SettingsFile, KeysOfOtherNamesSurviveASave) {
   EXPECT_EQ(again.GetInt("zzz", 0), 7);
 }
 
+TEST(SettingsOptions, ForeignKeysTheNotationCannotWriteBackAreDropped) {
+  // An empty dotted component, a name that reads back as a list, and a
+  // group under one of our own keys each used to swallow or spoil entries
+  // written near them.
+  const char* texts[] = {"Game.Options..save=1\nzz=1\n", "Game.Options.[x=1\n",
+                         "a.=5\nGame.Options.Autosave=0\n", "Game.Options.Level.[x=1\n"};
+  for (const char* text : texts) {
+    OConfig tree;
+    ASSERT_TRUE(tree.ParseText(text)) << text;
+    StoreOptions(Sample(), tree);
+    tree.SetText(kSavedGameKey, "gamelevel=1\n");
+    OConfig reread;
+    ASSERT_TRUE(reread.ParseText(SettingsText(tree))) << text;
+    GameOptions o;
+    EXPECT_TRUE(ReadOptions(reread, o)) << text;
+    EXPECT_EQ(o.scoresTable, Sample().scoresTable) << text;
+    EXPECT_EQ(o.level, 2) << text;
+    EXPECT_EQ(reread.GetText(kSavedGameKey, std::string()), "gamelevel=1\n") << text;
+  }
+  OConfig tree;
+  ASSERT_TRUE(tree.ParseText("Game.Options..save=1\nzz=1\n"));
+  StoreOptions(Sample(), tree);
+  OConfig reread;
+  ASSERT_TRUE(reread.ParseText(SettingsText(tree)));
+  EXPECT_EQ(reread.GetInt("zz", 0), 1) << "a foreign key that writes back stays";
+}
+
 TEST(SettingsOptions, MissingKeysTakeTheirDefaults) {
   OConfig tree;
   GameOptions o = Sample();
