@@ -216,6 +216,8 @@ void DrawHelpText(Library& lib, OBitmap& canvas, int x, int y, int width, int he
     std::fprintf(stderr, "vernalia-art: preview: Vernalia.hhh: missing or not deciphered\n");
     return;
   }
+  // The help's file view reads line feeds as spaces: only "<br>" breaks.
+  std::replace(markup.begin(), markup.end(), '\n', ' ');
   std::error_code ec;
   const std::filesystem::path before = std::filesystem::current_path(ec);
   std::filesystem::current_path(lib.DataDir(), ec);
