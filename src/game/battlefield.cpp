@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "app/resources.h"
+#include "app/window.h"
 #include "board/ball.h"
 #include "board/demo.h"
 #include "board/rules.h"
@@ -81,7 +82,9 @@ void BattleField::RebuildGameSet() {
 }
 
 bool BattleField::DemoRunning() const {
-  return boardPtr && typeid(*boardPtr) == typeid(board::CXGenericGridExDemo);
+  if (!boardPtr) return false;
+  const board::CXGenericGridEx& current = *boardPtr;
+  return typeid(current) == typeid(board::CXGenericGridExDemo);
 }
 
 void BattleField::SetKeyPrefix() {
@@ -102,6 +105,13 @@ void BattleField::Tick(uint32_t elapsedMs) {
   if (!boardPtr) return;
   boardPtr->Tick(elapsedMs);
   if (boardPtr->GetScore() != score) score = boardPtr->GetScore();
+  // The keyboard's highlight comes back once a turn (and its cascade) is
+  // over, and on every new board.
+  const bool idle = boardPtr->State() == board::BoardState::Idle;
+  if (keyboardOn_ && !paused && idle && (!boardWasIdle_ || highlightedBoard_ != boardPtr.get())) {
+    ShowKeyboardBlock();
+  }
+  boardWasIdle_ = idle;
   if (!boardPtr->IsFinished()) return;
   if (DemoRunning()) {
     StartDemo();
@@ -111,6 +121,8 @@ void BattleField::Tick(uint32_t elapsedMs) {
 }
 
 engine::OClipControl* BattleField::OnMouseMove(int x, int y) {
+  // The mouse takes the highlight back from the keyboard.
+  keyboardOn_ = false;
   if (boardPtr) boardPtr->OnMouseMove(x, y);
   return AGameWnd::OnMouseMove(x, y);
 }
@@ -129,6 +141,75 @@ engine::OClipControl* BattleField::OnLButtonUp(int x, int y) {
   engine::OClipControl* control = AGameWnd::OnLButtonUp(x, y);
   if (boardPtr) boardPtr->OnCommand(control);
   return control;
+}
+
+int BattleField::OnKeyDown(int key, int modifiers) {
+  // Any key resumes a paused game, and that is all the press does.
+  if (paused) return AGameWnd::OnKeyDown(key, modifiers);
+  int dx = 0;
+  int dy = 0;
+  switch (key) {
+    case kKeyLeft: dx = -1; break;
+    case kKeyRight: dx = 1; break;
+    case kKeyUp: dy = -1; break;
+    case kKeyDown: dy = 1; break;
+    case kKeySpace:
+    case kKeyEnter: break;
+    case kKeyP: PressButton(kPauseButton); return 0;
+    case kKeyN: PressButton(kNewGameButton); return 0;
+    case kKeyEscape: PressButton(kExitButton); return 0;
+    default: return AGameWnd::OnKeyDown(key, modifiers);
+  }
+  if (!boardPtr) return 0;
+  const board::Geometry geometry = boardPtr->GetGeometry();
+  const std::vector<int> colors = boardPtr->CellColors();
+  if (!keyboardOn_) {
+    // The first key picks up where the mouse last was, or the centre; it
+    // only shows the highlight, so a stray key never turns anything.
+    cursor_ = BlockCursor{};
+    if (boardPtr->blockStored && geometry.width > 0) {
+      cursor_ = BlockCursor{boardPtr->block[0] % geometry.width, boardPtr->block[0] / geometry.width};
+    }
+    keyboardOn_ = true;
+    ShowKeyboardBlock();
+    return 0;
+  }
+  if (dx != 0 || dy != 0) {
+    cursor_ = NextBlock(geometry, colors, cursor_, dx, dy);
+    ShowKeyboardBlock();
+    return 0;
+  }
+  if (boardPtr->State() != board::BoardState::Idle) return 0;
+  cursor_ = NearestBlock(geometry, colors, cursor_);
+  if (!cursor_.Set()) return 0;
+  int x = 0;
+  int y = 0;
+  BlockPoint(geometry, cursor_, x, y);
+  if (modifiers & kModShift) {
+    boardPtr->OnRButtonDown(x, y);
+  } else {
+    boardPtr->OnLButtonDown(x, y);
+  }
+  return 0;
+}
+
+void BattleField::ShowKeyboardBlock() {
+  if (!boardPtr || boardPtr->State() != board::BoardState::Idle) return;
+  const board::Geometry geometry = boardPtr->GetGeometry();
+  cursor_ = NearestBlock(geometry, boardPtr->CellColors(), cursor_);
+  if (!cursor_.Set()) return;
+  int x = 0;
+  int y = 0;
+  BlockPoint(geometry, cursor_, x, y);
+  boardPtr->OnMouseMove(x, y);
+  highlightedBoard_ = boardPtr.get();
+}
+
+void BattleField::PressButton(ButtonId id) {
+  engine::OClipButton* button = Button(id);
+  if (!button) return;
+  app::PlaySoundEffect(app::kClickSound);
+  OnCommand(button);
 }
 
 void BattleField::NewGame() {
