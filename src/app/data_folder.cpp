@@ -9,6 +9,12 @@
 #ifndef VERNALIA_INSTALLED_DATA
 #define VERNALIA_INSTALLED_DATA "/usr/local/share/vernalia"
 #endif
+// The installed data folder seen from the installed executable's folder,
+// so that an installation moved elsewhere (or staged under DESTDIR) still
+// finds its own data first.
+#ifndef VERNALIA_RELATIVE_DATA
+#define VERNALIA_RELATIVE_DATA "../share/vernalia"
+#endif
 
 namespace app {
 
@@ -30,7 +36,11 @@ fs::path FindDataFolder() {
   if (const char* named = std::getenv("VERNALIA_DATA"); named && *named) {
     if (fs::is_directory(named, error)) return fs::path(named);
   }
-  if (const fs::path own = platform::ExecutableFolder(); HoldsData(own)) return own;
+  const fs::path own = platform::ExecutableFolder();
+  if (HoldsData(own)) return own;
+  if (!own.empty()) {
+    if (const fs::path beside = (own / VERNALIA_RELATIVE_DATA).lexically_normal(); HoldsData(beside)) return beside;
+  }
   if (const fs::path installed = VERNALIA_INSTALLED_DATA; HoldsData(installed)) return installed;
   return {};
 }

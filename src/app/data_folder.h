@@ -1,8 +1,8 @@
 // Where the game's data lives. The rules name every data file relative to
 // the working directory, so at start the game finds its data folder and
 // moves there: the folder VERNALIA_DATA names, else the executable's own
-// folder when the data is there (a build tree), else the installed data
-// folder.
+// folder when the data is there (a build tree), else the data folder of
+// an installation beside it, else the installed data folder.
 #pragma once
 
 #include <filesystem>

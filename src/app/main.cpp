@@ -1,7 +1,17 @@
-// Program entry: find the data, open the one window "Vernalia" with its
-// 30 ms tick, and run until the player (or the desktop session) ends it.
+// Program entry: read the command line, find the data, open the one window
+// "Vernalia" with its 30 ms tick, and run until the player (or the desktop
+// session) ends it.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/command_line.h"
 #include "app/data_folder.h"
 #include "app/main_window.h"
+#include "game/battlefield.h"
 #include "platform/platform.h"
 #include "platform/system.h"
 
@@ -12,9 +22,44 @@ constexpr int kShowNormal = 1;
 // for a normal end.
 constexpr int kNoWindowExitCode = 1;
 
+std::string ProgramName(const char* argv0) {
+  if (!argv0 || !*argv0) return "vernalia";
+  return std::filesystem::path(argv0).filename().string();
+}
+
+int RefuseUsage(const std::string& program, const std::string& error) {
+  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program.c_str(),
+               error.c_str(), program.c_str());
+  return app::kUsageExitCode;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const std::string program = ProgramName(argc > 0 ? argv[0] : nullptr);
+  const app::CommandLine line =
+      app::ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  switch (line.action) {
+    case app::CommandLine::Action::PrintHelp:
+      std::fputs(app::HelpText(program).c_str(), stdout);
+      return 0;
+    case app::CommandLine::Action::PrintVersion:
+      std::fputs(app::VersionText().c_str(), stdout);
+      return 0;
+    case app::CommandLine::Action::Usage: return RefuseUsage(program, line.error);
+    case app::CommandLine::Action::Run: break;
+  }
+  if (!line.dataDir.empty()) {
+    // A folder named on the command line must exist: falling back to the
+    // installed data would hide the typo.
+    std::error_code error;
+    if (!std::filesystem::is_directory(line.dataDir, error)) {
+      return RefuseUsage(program, "no data folder '" + line.dataDir + "'");
+    }
+    // The same road as the environment variable, which it overrides.
+    setenv("VERNALIA_DATA", line.dataDir.c_str(), 1);
+  }
+
   // The data files are named relative to the working directory.
   app::EnterDataFolder();
   // Before the window exists, so the platform leaves these signals to us.
@@ -26,6 +71,11 @@ int main() {
   static OMainWindow window;
   window.SetTickPeriod(30);
   if (!window.Create("Vernalia", "OMainWindow", 800, 600, kShowNormal)) return kNoWindowExitCode;
+  // The saved screen mode is read by now; the game screen applies it
+  // when it is first shown, after the intro.
+  if (window.gameScreen && (line.windowed || line.fullScreen)) {
+    window.gameScreen->fullScreen = line.fullScreen;
+  }
   window.Show();
   return window.Run();
 }
