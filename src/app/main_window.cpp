@@ -210,9 +210,27 @@ void OMainWindow::OnKeyDown(int key, int modifiers) {
       app::MusicPlayer().Stop();
       ShowRestored(false);
       return;
+    case kKeyF11: ToggleFullScreen(); return;
+    case kKeyEnter:
+      if (modifiers & kModAlt) {
+        ToggleFullScreen();
+        return;
+      }
+      break;
     default: break;
   }
   if (currentPanel) currentPanel->OnKeyDown(key, modifiers);
+}
+
+void OMainWindow::ToggleFullScreen() {
+  if (fullScreenActive) {
+    LeaveFullScreen();
+  } else {
+    EnterFullScreen();
+  }
+  // The setting follows what the screen really did, so a refused switch
+  // is not saved as full screen.
+  if (gameScreen) gameScreen->fullScreen = fullScreenActive;
 }
 
 void OMainWindow::OnKeyUp(int key, int modifiers) {

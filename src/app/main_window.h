@@ -1,7 +1,7 @@
 // OMainWindow: the program's one window. It owns the fixed set of panels
 // (the game screen, the intro and every dialog), builds them all at start,
 // routes every tick and input event to the current panel, shows the dialogs
-// centred over the board, answers F1, F2 and F3 itself and tears
+// centred over the board, answers F1, F2, F3, F11 and Alt+Enter itself and tears
 // everything down at the end. Screens are never built or destroyed while
 // the game runs: switching screens means showing a panel over the current
 // one and closing it again.
@@ -28,6 +28,8 @@ class OMainWindow : public OWindow {
   static constexpr int kKeyF1 = 112;
   static constexpr int kKeyF2 = 113;
   static constexpr int kKeyF3 = 114;
+  static constexpr int kKeyF11 = 122;
+  static constexpr int kKeyEnter = 13;
 
   // The dialogs' place: centred over the board, which spans x 60 to 645.
   static constexpr int kBoardCentreWidth = 585;
@@ -67,6 +69,9 @@ class OMainWindow : public OWindow {
   void ShowExitDialog();
   // The farewell screen places itself when it is shown.
   void ShowAdvertisement();
+
+  // F11 and Alt+Enter: the game screen's full-screen button from anywhere.
+  void ToggleFullScreen();
 
   // x = (585 - width) / 2 + 60, y = (600 - height) / 2.
   static void PlaceDialog(engine::OEngine* panel, int width, int height);

@@ -223,6 +223,9 @@ void OWindow::Dispatch(const platform::Event& e) {
     case EventType::SysKeyDown:
       if (e.key == kVkF4) CloseOrAsk();
       if (e.key == kVkAlt) OnKeyDown(kVkAlt, GetModifiers());
+      // Alt+Enter, the desktop's full-screen switch, reaches the key
+      // handler; a system key implies Alt even when its state was missed.
+      if (e.key == kVkEnter) OnKeyDown(kVkEnter, GetModifiers() | kModAlt);
       break;
     case EventType::SysKeyUp:
       if (e.key == kVkAlt) OnKeyUp(kVkAlt, GetModifiers());

@@ -24,7 +24,7 @@ struct OCommandItem {
 enum : int { kModShift = 1, kModCtrl = 2, kModAlt = 4 };
 
 // Virtual-key numbers the window itself reacts to.
-enum : int { kVkAlt = 18, kVkF4 = 115 };
+enum : int { kVkEnter = 13, kVkAlt = 18, kVkF4 = 115 };
 
 class OWindow {
  public:
