@@ -13,6 +13,7 @@
 
 #include "board/grid.h"
 #include "game/game_wnd.h"
+#include "game/keyboard.h"
 #include "store/config.h"
 
 namespace board {
@@ -44,6 +45,11 @@ class BattleField : public AGameWnd {
   engine::OClipControl* OnRButtonDown(int x, int y) override;
   engine::OClipControl* OnLButtonDown(int x, int y) override;
   engine::OClipControl* OnLButtonUp(int x, int y) override;
+  // Keyboard play: arrows move the block highlight, Space or Enter turn
+  // the block (with Shift counter-clockwise), P, N and Escape stand for
+  // the pause, new-game and exit buttons. A press that resumes a paused
+  // game does nothing else.
+  int OnKeyDown(int key, int modifiers) override;
   void NewGame() override;
   void SaveSettings() override;
   void LoadSettings(bool first) override;
@@ -61,6 +67,9 @@ class BattleField : public AGameWnd {
   void RebuildGameSet();
   board::CXGenericGridEx* Board() const { return boardPtr.get(); }
   bool DemoRunning() const;
+  // The block the keyboard highlights; unset until an arrow key is used,
+  // and again once the mouse moves.
+  BlockCursor KeyboardBlock() const { return keyboardOn_ ? cursor_ : BlockCursor{}; }
 
   // Fields, in their fixed order.
   store::OConfig pauseTree;
@@ -77,6 +86,17 @@ class BattleField : public AGameWnd {
   void SetKeyPrefix();
   void WireBoard();
   void DeleteBoard();
+  // Keyboard play: hovers the board at the cursor's block, as the mouse
+  // would, after moving the cursor to a playable block near it.
+  void ShowKeyboardBlock();
+  void PressButton(ButtonId id);
+
+  BlockCursor cursor_;
+  bool keyboardOn_ = false;
+  // The board the highlight was last drawn on and whether it was idle
+  // then: a turn or a new board needs the highlight drawn again.
+  const board::CXGenericGridEx* highlightedBoard_ = nullptr;
+  bool boardWasIdle_ = false;
 };
 
 }  // namespace game
