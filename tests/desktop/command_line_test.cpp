@@ -1,0 +1,77 @@
+// The command line: what each switch asks for, and which lines are refused
+// with the usage exit code.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace {
+
+using app::CommandLine;
+using Action = CommandLine::Action;
+
+struct LineCase {
+  std::vector<std::string> args;
+  Action action;
+  bool windowed;
+  bool fullScreen;
+  std::string dataDir;
+};
+
+class CommandLineCases : public testing::TestWithParam<LineCase> {};
+
+TEST_P(CommandLineCases, ParsesAsExpected) {
+  const LineCase& c = GetParam();
+  const CommandLine line = app::ParseCommandLine(c.args);
+  EXPECT_EQ(line.action, c.action);
+  if (c.action == Action::Usage) {
+    EXPECT_FALSE(line.error.empty());
+    return;
+  }
+  EXPECT_EQ(line.windowed, c.windowed);
+  EXPECT_EQ(line.fullScreen, c.fullScreen);
+  EXPECT_EQ(line.dataDir, c.dataDir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CommandLineCases,
+    testing::Values(
+        LineCase{{}, Action::Run, false, false, ""},
+        LineCase{{"--windowed"}, Action::Run, true, false, ""},
+        LineCase{{"--fullscreen"}, Action::Run, false, true, ""},
+        LineCase{{"--data", "/srv/garden"}, Action::Run, false, false, "/srv/garden"},
+        LineCase{{"--data=rel/dir", "--windowed"}, Action::Run, true, false, "rel/dir"},
+        LineCase{{"--data", "a", "--data", "b"}, Action::Run, false, false, "b"},
+        LineCase{{"--windowed", "--windowed"}, Action::Run, true, false, ""},
+        // Help and version win over whatever follows, even a bad switch.
+        LineCase{{"--help"}, Action::PrintHelp, false, false, ""},
+        LineCase{{"-h", "--bogus"}, Action::PrintHelp, false, false, ""},
+        LineCase{{"--version"}, Action::PrintVersion, false, false, ""},
+        // Refused lines.
+        LineCase{{"--bogus"}, Action::Usage, false, false, ""},
+        LineCase{{"game.sav"}, Action::Usage, false, false, ""},
+        LineCase{{"-"}, Action::Usage, false, false, ""},
+        LineCase{{"--windowed", "--fullscreen"}, Action::Usage, false, false, ""},
+        LineCase{{"--fullscreen", "--windowed"}, Action::Usage, false, false, ""},
+        LineCase{{"--data"}, Action::Usage, false, false, ""},
+        LineCase{{"--data="}, Action::Usage, false, false, ""},
+        LineCase{{"--data", ""}, Action::Usage, false, false, ""},
+        LineCase{{"--Windowed"}, Action::Usage, false, false, ""}));
+
+TEST(CommandLine, TheMessageNamesTheUnknownSwitch) {
+  const CommandLine line = app::ParseCommandLine({"--windowed", "--frobnicate"});
+  EXPECT_NE(line.error.find("--frobnicate"), std::string::npos) << line.error;
+  EXPECT_EQ(app::kUsageExitCode, 2);
+}
+
+TEST(CommandLine, HelpNamesEverySwitchAndTheProgram) {
+  const std::string help = app::HelpText("vernalia");
+  for (const char* word : {"vernalia", "--windowed", "--fullscreen", "--data", "--help", "--version"}) {
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+  }
+  EXPECT_EQ(app::VersionText().rfind("Vernalia ", 0), 0u);
+}
+
+}  // namespace
