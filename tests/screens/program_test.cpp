@@ -32,7 +32,10 @@ constexpr int kKeyF7 = 118;
 class ProgramTest : public testing::Test {
  protected:
   void SetUp() override {
-    const fs::path data = VERNALIA_TEST_DATA;
+    // VERNALIA_TEST_DATA_DIR lets a build without the game (the sanitizer
+    // build) borrow the normal build's data tree.
+    const char* named = std::getenv("VERNALIA_TEST_DATA_DIR");
+    const fs::path data = named ? named : VERNALIA_TEST_DATA;
     std::error_code error;
     if (!fs::is_regular_file(data / "vernalia.cfg", error) ||
         !fs::is_regular_file(data / "clp/bck.clp", error)) {

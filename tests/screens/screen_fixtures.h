@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,15 +27,21 @@ namespace screen_test {
 namespace fs = std::filesystem;
 using graphics::OClip;
 
-// The data tree the build writes, when it has the shared clips.
+// The data tree the build writes, when it has the shared clips. The
+// environment variable VERNALIA_TEST_DATA_DIR can name another one (a build
+// without the game, such as the sanitizer build, can borrow the normal
+// build's tree).
 inline fs::path RealDataDir() {
+  fs::path dir;
 #ifdef VERNALIA_TEST_DATA_DIR
-  const fs::path dir = VERNALIA_TEST_DATA_DIR;
+  dir = VERNALIA_TEST_DATA_DIR;
+#endif
+  if (const char* named = std::getenv("VERNALIA_TEST_DATA_DIR")) dir = named;
   std::error_code error;
-  if (fs::exists(dir / "clp" / "jp0.clp", error) && fs::exists(dir / "clp" / "but24.clp", error)) {
+  if (!dir.empty() && fs::exists(dir / "clp" / "jp0.clp", error) &&
+      fs::exists(dir / "clp" / "but24.clp", error)) {
     return dir;
   }
-#endif
   return {};
 }
 
