@@ -78,10 +78,83 @@ int AFramedWnd::OnKeyDown(int key, int modifiers) {
     OnOk();
   } else if (key == kKeyEscape) {
     OnCancel();
+  } else if (key == kKeyTab && !EditFocused()) {
+    MoveKeyFocus();
+  } else if (key == kKeySpace && !EditFocused() && KeyFocus()) {
+    ClickWithSpace(KeyFocus());
   } else {
     OEngine::OnKeyDown(key, modifiers);
   }
   return 0;
+}
+
+bool AFramedWnd::EditFocused() const {
+  for (const OClipControl* control : controls) {
+    if (control->focused) return true;
+  }
+  return false;
+}
+
+OClipControl* AFramedWnd::KeyFocus() const {
+  if (keyFocus_ < 0 || keyFocus_ >= static_cast<int>(controls.size())) return nullptr;
+  return controls[static_cast<size_t>(keyFocus_)];
+}
+
+void AFramedWnd::DropKeyFocus() {
+  if (focusRing_) RemoveClip(focusRing_, true);
+  focusRing_ = nullptr;
+  keyFocus_ = -1;
+}
+
+void AFramedWnd::MoveKeyFocus() {
+  const int count = static_cast<int>(controls.size());
+  int next = keyFocus_;
+  DropKeyFocus();
+  for (int tries = 0; tries < count; ++tries) {
+    next = (next + 1) % count;
+    if (controls[static_cast<size_t>(next)]->visible) {
+      keyFocus_ = next;
+      break;
+    }
+  }
+  const OClipControl* control = KeyFocus();
+  if (!control) return;
+  // A two-pixel ring just outside the control, keyed so that only the
+  // ring itself is drawn.
+  constexpr int kRing = 2;
+  constexpr graphics::Color kRingColor = 0xF2D66B;
+  constexpr graphics::Color kKey = 0xFF00FF;
+  const int w = control->width + 2 * kRing;
+  const int h = control->height + 2 * kRing;
+  auto image = std::make_unique<graphics::OBitmap>();
+  if (!image->Create(w, h, kKey)) return;
+  image->fillColor = kRingColor;
+  const graphics::Rect edges[] = {{0, 0, w, kRing}, {0, h - kRing, w, h}, {0, 0, kRing, h}, {w - kRing, 0, w, h}};
+  for (const graphics::Rect& edge : edges) image->Fill(&edge);
+  image->SetColorKey(kKey);
+  auto ring = std::make_unique<graphics::OClip>();
+  ring->AddFrame(std::move(image));
+  ring->SetFrame(0);
+  ring->stopped = true;
+  ring->x = control->x - kRing;
+  ring->y = control->y - kRing;
+  ring->z = control->z - 1;
+  focusRing_ = AddClip(std::move(ring));
+  if (focusRing_) MarkClipArea(focusRing_);
+}
+
+void AFramedWnd::ClickWithSpace(OClipControl* control) {
+  if (dynamic_cast<OClipCheckBox*>(control)) {
+    // Through the mouse's own road, so the dialog hears of it exactly as
+    // of a click (a radio group, a switch that acts at once).
+    const int cx = x + static_cast<int>(control->x) + control->width / 2;
+    const int cy = y + static_cast<int>(control->y) + control->height / 2;
+    OnLButtonDown(cx, cy);
+    OnLButtonUp(cx, cy);
+  } else {
+    PlayEffect(0);
+    OnCommand(control);
+  }
 }
 
 void AFramedWnd::OnCommand(OClipControl* control) {
@@ -119,6 +192,7 @@ std::unique_ptr<graphics::OClip> AFramedWnd::ShadowStrip(const OEngine* under, i
 
 void AFramedWnd::Show(OEngine** currentSlot) {
   RemoveShadows();
+  DropKeyFocus();
   const OEngine* under = currentSlot ? *currentSlot : nullptr;
   if (under == this) under = below;
   if (width > kShadow && height > kShadow) {
@@ -137,6 +211,7 @@ void AFramedWnd::RemoveShadows() {
 
 void AFramedWnd::Close(int result) {
   RemoveShadows();
+  DropKeyFocus();
   OEngine::Close(result);
 }
 

@@ -15,6 +15,7 @@ namespace engine {
 
 // Keys the dialogs answer.
 inline constexpr int kKeyEscape = 27;
+inline constexpr int kKeySpace = 32;
 
 class AFramedWnd : public OEngine {
  public:
@@ -42,7 +43,11 @@ class AFramedWnd : public OEngine {
 
   // The click sound on any release over a control.
   OClipControl* OnLButtonUp(int x, int y) override;
-  // Enter is OK and Escape Cancel, even when an edit has the focus.
+  // Enter is OK and Escape Cancel, even when an edit has the focus. For
+  // keyboard play, while no edit has the focus, Tab moves a keyboard
+  // focus (a ring drawn round the control) from control to control, and
+  // Space clicks the control it is on: a check box or radio box as the
+  // mouse would (so a radio group keeps one choice), a button pressed.
   int OnKeyDown(int key, int modifiers) override;
   void OnCommand(OClipControl* control) override;
   // Builds the shadow from what lies under the dialog now.
@@ -75,6 +80,10 @@ class AFramedWnd : public OEngine {
                                                int stripWidth, int stripHeight, int darkX,
                                                int darkY) const;
   void RemoveShadows();
+  bool EditFocused() const;
+  void MoveKeyFocus();
+  void DropKeyFocus();
+  void ClickWithSpace(OClipControl* control);
 
   graphics::OClip* content_ = nullptr;
   graphics::OClip* frame_ = nullptr;
@@ -87,6 +96,14 @@ class AFramedWnd : public OEngine {
   std::unique_ptr<graphics::OClip> pendingFrame_;
   std::unique_ptr<OClipControl> pendingOk_;
   std::unique_ptr<OClipControl> pendingCancel_;
+  // The control Tab reached (an index into the controls; -1 none) and the
+  // ring that shows it.
+  int keyFocus_ = -1;
+  graphics::OClip* focusRing_ = nullptr;
+
+ public:
+  // The control the keyboard focus is on, or null (tests).
+  OClipControl* KeyFocus() const;
 };
 
 }  // namespace engine
