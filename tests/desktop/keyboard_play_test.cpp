@@ -14,11 +14,14 @@
 #include "app/main_window.h"
 #include "board/rules.h"
 #include "board/xgrid_ex.h"
+#include "engine/controls.h"
+#include "engine/framed.h"
 #include "game/battlefield.h"
 #include "game/keyboard.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/system.h"
+#include "screens/options.h"
 
 namespace {
 
@@ -91,6 +94,7 @@ constexpr uint32_t kTick = 30;
 constexpr int kKeyShift = 16;
 constexpr int kKeyAlt = 18;
 constexpr int kKeyF11 = 122;
+constexpr int kKeyTab = 9;
 
 class KeyboardPlay : public testing::Test {
  protected:
@@ -377,6 +381,71 @@ TEST_F(KeyboardPlay, F11AndAltEnterSwitchTheFullScreenAndTheSettingFollows) {
   headless::RefuseFullScreen(true);
   Press(kKeyF11);
   EXPECT_FALSE(Screen().fullScreen) << "a refused switch is not kept as the setting";
+}
+
+TEST_F(KeyboardPlay, InTheOptionsTabVisitsEveryControlAndSpaceClicksTheBoxes) {
+  ToTheBoard();
+  window_->ShowOptionsDialog();
+  auto* options = dynamic_cast<screens::AOptionsWnd*>(window_->optionsDialog.get());
+  ASSERT_NE(options, nullptr);
+  ASSERT_EQ(window_->currentPanel, options);
+  EXPECT_EQ(options->KeyFocus(), nullptr) << "no focus until Tab";
+
+  const int startDifficulty = options->DifficultyChoice();
+  const bool startSound = options->SoundChecked();
+  const bool startAutosave = options->AutosaveChecked();
+  std::vector<int> difficulties;
+  bool soundToggled = false;
+  bool autosaveToggled = false;
+  const size_t count = options->controls.size();
+  for (size_t i = 0; i < count; ++i) {
+    Press(kKeyTab);
+    engine::OClipControl* focus = options->KeyFocus();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus, options->controls[i]) << "Tab goes in list order";
+    if (!dynamic_cast<engine::OClipCheckBox*>(focus)) continue;
+    const bool sound = options->SoundChecked();
+    const bool autosave = options->AutosaveChecked();
+    Press(game::kKeySpace);
+    ASSERT_EQ(window_->currentPanel, options) << "Space on a box closed the dialog";
+    soundToggled |= options->SoundChecked() != sound;
+    autosaveToggled |= options->AutosaveChecked() != autosave;
+    difficulties.push_back(options->DifficultyChoice());
+  }
+  Press(kKeyTab);
+  EXPECT_EQ(options->KeyFocus(), options->controls.front()) << "Tab wraps round";
+  EXPECT_TRUE(soundToggled);
+  EXPECT_TRUE(autosaveToggled);
+  // Each difficulty box chose itself, one at a time, as clicks would.
+  std::vector<int> seen;
+  for (int d : difficulties) {
+    if (seen.empty() || seen.back() != d) seen.push_back(d);
+  }
+  EXPECT_GE(seen.size(), 3u);
+
+  // Escape still cancels, and nothing chosen is kept.
+  Press(game::kKeyEscape);
+  Ticks(2);
+  if (window_->currentPanel == window_->restartDialog.get()) Press(game::kKeyEscape);
+  EXPECT_TRUE(OnGameScreen());
+  EXPECT_EQ(Screen().difficulty, startDifficulty);
+  EXPECT_EQ(Screen().sound, startSound);
+  EXPECT_EQ(Screen().autosave, startAutosave);
+}
+
+TEST_F(KeyboardPlay, SpaceOnTheFocusedOkButtonPressesIt) {
+  ToTheBoard();
+  window_->ShowOptionsDialog();
+  auto* options = dynamic_cast<screens::AOptionsWnd*>(window_->optionsDialog.get());
+  ASSERT_NE(options, nullptr);
+  for (size_t i = 0; i < options->controls.size() && options->KeyFocus() != options->OkControl(); ++i) {
+    Press(kKeyTab);
+  }
+  ASSERT_EQ(options->KeyFocus(), options->OkControl());
+  Press(game::kKeySpace);
+  EXPECT_TRUE(OnGameScreen());
+  window_->ShowOptionsDialog();
+  EXPECT_EQ(options->KeyFocus(), nullptr) << "every opening starts without a focus";
 }
 
 }  // namespace
