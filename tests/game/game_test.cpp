@@ -472,7 +472,7 @@ TEST_F(GameTest, LinkButtonsOpenTheManualAndThePostCardIsWritten) {
   EXPECT_EQ(urls[0], app::LinkAddress("link_manual"));
   EXPECT_EQ(urls[1], app::LinkAddress("link_puzzles"));
   for (const std::string& url : {urls[0], urls[1]}) {
-    EXPECT_EQ(url.rfind("file://" + data_.lexically_normal().generic_string() + "/", 0), 0u) << url;
+    EXPECT_EQ(url.rfind("file://" + fs::current_path().generic_string() + "/", 0), 0u) << url;
   }
 
   ClickButton(game::kPostCardButton);
