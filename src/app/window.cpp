@@ -202,9 +202,9 @@ void OWindow::BlitBitmap(const graphics::OBitmap* bitmap, int dx, int dy, const 
 
 int OWindow::GetModifiers() {
   int bits = 0;
-  if (platform::IsKeyDown(16)) bits |= kModShift;
-  if (platform::IsKeyDown(17)) bits |= kModCtrl;
-  if (platform::IsKeyDown(18)) bits |= kModAlt;
+  if (platform::IsKeyDown(kVkShift)) bits |= kModShift;
+  if (platform::IsKeyDown(kVkCtrl)) bits |= kModCtrl;
+  if (platform::IsKeyDown(kVkAlt)) bits |= kModAlt;
   return bits;
 }
 

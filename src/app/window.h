@@ -23,8 +23,8 @@ struct OCommandItem {
 // Modifier bits handed to the key and character handlers.
 enum : int { kModShift = 1, kModCtrl = 2, kModAlt = 4 };
 
-// Virtual-key numbers the window itself reacts to.
-enum : int { kVkEnter = 13, kVkAlt = 18, kVkF4 = 115 };
+// Virtual-key numbers the window itself reads or reacts to.
+enum : int { kVkEnter = 13, kVkShift = 16, kVkCtrl = 17, kVkAlt = 18, kVkF4 = 115 };
 
 class OWindow {
  public:
