@@ -46,6 +46,9 @@ elsewhere=$tmp/elsewhere
 mkdir -p "$elsewhere" "$tmp/home"
 cd "$elsewhere" || exit 1
 export XDG_DATA_HOME=$tmp/home SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+# In a sanitizer build the leak report at exit would be about the system
+# libraries' caches, and any output counts as a complaint below.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 unset VERNALIA_DATA
 
 out=$("$bin/vernalia" --version 2>&1); code=$?
