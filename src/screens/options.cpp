@@ -185,8 +185,10 @@ void AOptionsWnd::OnChildClosed(engine::OEngine* panel, int result) {
 void AOptionsWnd::OnCancel() {
   host_.SetMusicEnabled(savedMusic_);
   host_.SetEffectsEnabled(savedSound_);
-  host_.SetMusicVolume(savedMusicVolume_);
-  host_.SetEffectVolume(savedEffectVolume_);
+  // A volume that could not be read (-1, no such line) has nothing to go
+  // back to.
+  if (savedMusicVolume_ >= 0) host_.SetMusicVolume(savedMusicVolume_);
+  if (savedEffectVolume_ >= 0) host_.SetEffectVolume(savedEffectVolume_);
   if (savedMusic_) {
     host_.PlayMusic();
   } else {
