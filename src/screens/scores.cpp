@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "app/window.h"
 #include "engine/host.h"
 #include "screens/confirm.h"
 #include "screens/parts.h"
@@ -151,6 +152,7 @@ void AGameOverWnd::DropNameEntry() {
   if (nameEdit_) RemoveControl(nameEdit_, true);
   if (backing_) RemoveClip(backing_, true);
   nameEdit_ = nullptr;
+  nameOffered_ = false;
   backing_ = nullptr;
 }
 
@@ -190,6 +192,7 @@ void AGameOverWnd::Show(engine::OEngine** currentSlot) {
     edit->SetText(name);
     edit->SetFocus(true);
     nameEdit_ = static_cast<engine::OClipEdit*>(AddControl(std::move(edit)));
+    nameOffered_ = nameEdit_ != nullptr;
     if (title_) Place(title_, Centred(width, title_->width), kTitleY, kTitleDepth);
     if (title_) title_->SetFrame(1);
   }
@@ -210,6 +213,33 @@ void AGameOverWnd::OnOk() {
     host_.SetNewGameRequest(true);
     host_.SetGameOver(false);
   }
+}
+
+// Typing a name in front of the offered one would store both run together
+// ("TesterAnonymous"), so the offered name is replaced by the first edit.
+int AGameOverWnd::OnKeyDown(int key, int modifiers) {
+  if (nameEdit_ && nameOffered_) {
+    const bool paste = (key == engine::kKeyV && (modifiers & kModCtrl)) ||
+                       ((key == engine::kKeyInsert || key == engine::kKeyNumPad0) &&
+                        (modifiers & kModShift));
+    if (key == engine::kKeyDelete || paste) {
+      nameEdit_->SetText("");
+      nameOffered_ = false;
+    } else if (key == engine::kKeyLeft || key == engine::kKeyRight || key == engine::kKeyHome ||
+               key == engine::kKeyEnd) {
+      nameOffered_ = false;
+    }
+  }
+  return AFramedWnd::OnKeyDown(key, modifiers);
+}
+
+void AGameOverWnd::OnChar(int ch, int modifiers) {
+  if (nameEdit_ && nameOffered_ && (ch == engine::kKeyBackspace || (ch & 0xFF) >= 32)) {
+    nameEdit_->SetText("");
+    nameOffered_ = false;
+    if (ch == engine::kKeyBackspace) return;
+  }
+  AFramedWnd::OnChar(ch, modifiers);
 }
 
 void AGameOverWnd::OnCancel() {

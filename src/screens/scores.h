@@ -55,6 +55,11 @@ class AGameOverWnd : public engine::AFramedWnd {
   // next game starts.
   void OnOk() override;
   void OnCancel() override;
+  // The offered name acts as if selected: the first character typed (or
+  // Backspace, Delete, a paste) replaces it, the caret keys keep it for
+  // editing, and Enter takes it as it stands.
+  int OnKeyDown(int key, int modifiers) override;
+  void OnChar(int ch, int modifiers) override;
 
   // The name entry and the title; null while no name is asked for.
   engine::OClipEdit* NameEdit() const { return nameEdit_; }
@@ -73,6 +78,8 @@ class AGameOverWnd : public engine::AFramedWnd {
   graphics::OClip* title_ = nullptr;
   std::unique_ptr<text::AClipNum> scoreDisplay_;
   engine::OClipEdit* nameEdit_ = nullptr;
+  // The edit still holds the name it was opened with, untouched.
+  bool nameOffered_ = false;
   graphics::OClip* backing_ = nullptr;
 };
 

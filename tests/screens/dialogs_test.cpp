@@ -31,6 +31,7 @@ constexpr int kEnter = 13;
 constexpr int kEscape = 27;
 constexpr int kEnd = 35;
 constexpr int kBackspace = 8;
+constexpr int kDelete = 46;
 
 // The records of `code`, best first, as "name score".
 std::vector<std::string> Records(const store::TScoresTable& table, const std::string& code) {
@@ -118,6 +119,40 @@ TEST_F(ScoresTest, NameEntryKeepsTwentyFiveCharactersOrAnonymous) {
     EXPECT_EQ(topTen->NameText(0)->SourceText(), c.stored + " \n ");
     Key(kEnter);
     EXPECT_EQ(host.current, screen.get());
+    screen->closed.clear();
+  }
+}
+
+// The offered name behaves as if selected: typing replaces it instead of
+// running into it ("TesterAnonymous"), the caret keys keep it for editing.
+TEST_F(ScoresTest, OfferedNameIsReplacedByTypingAndKeptByCaretKeys) {
+  struct Case {
+    std::string offered;  // the player name before the game ended
+    std::vector<int> keys;
+    std::string typed;
+    std::string stored;
+  };
+  const std::vector<Case> cases = {
+      {"", {}, "Tester", "Tester"},            // "Anonymous" offered, typed over
+      {"Ann", {}, "Bo", "Bo"},                 // a previous name, typed over
+      {"Ann", {}, "", "Ann"},                  // Enter keeps the offered name
+      {"Ann", {kEnd}, "e", "Anne"},            // caret keys keep it for editing
+      {"Ann", {kDelete}, "", "Anonymous"},     // Delete clears it at once
+      {"Ann", {}, "\b", "Anonymous"},          // so does Backspace
+      {"Ann", {}, "\bZ", "Z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offered + "/" + c.typed);
+    host.scores.ClearRows();
+    host.score = 500;
+    host.playerName = c.offered;
+    ShowOver(gameOver.get());
+    ASSERT_NE(gameOver->NameEdit(), nullptr);
+    for (int key : c.keys) Key(key);
+    Type(c.typed);
+    Key(kEnter);
+    EXPECT_EQ(host.playerName, c.stored);
+    Key(kEnter);  // leaves the top ten
     screen->closed.clear();
   }
 }
