@@ -144,14 +144,15 @@ void AFramedWnd::MoveKeyFocus() {
 }
 
 void AFramedWnd::ClickWithSpace(OClipControl* control) {
-  if (dynamic_cast<OClipCheckBox*>(control)) {
-    // Through the mouse's own road, so the dialog hears of it exactly as
-    // of a click (a radio group, a switch that acts at once).
-    const int cx = x + static_cast<int>(control->x) + control->width / 2;
-    const int cy = y + static_cast<int>(control->y) + control->height / 2;
-    OnLButtonDown(cx, cy);
-    OnLButtonUp(cx, cy);
-  } else {
+  // Through the mouse's own road where the control's middle takes clicks,
+  // so the dialog hears of it exactly as of a click (a radio group, a
+  // switch that acts at once, a button some dialog answers on release).
+  const int px = static_cast<int>(control->x) + control->width / 2;
+  const int py = static_cast<int>(control->y) + control->height / 2;
+  if (control->IsInside(px, py)) {
+    OnLButtonDown(x + px, y + py);
+    OnLButtonUp(x + px, y + py);
+  } else if (!dynamic_cast<OClipCheckBox*>(control)) {
     PlayEffect(0);
     OnCommand(control);
   }
