@@ -99,7 +99,10 @@ constexpr int kKeyTab = 9;
 class KeyboardPlay : public testing::Test {
  protected:
   void SetUp() override {
-    const fs::path data = VERNALIA_TEST_DATA;
+    // VERNALIA_TEST_DATA_DIR lets a build without the game (the sanitizer
+    // build) borrow the normal build's data tree.
+    const char* named = std::getenv("VERNALIA_TEST_DATA_DIR");
+    const fs::path data = named ? named : VERNALIA_TEST_DATA;
     std::error_code error;
     if (!fs::is_regular_file(data / "vernalia.cfg", error) || !fs::is_regular_file(data / "clp/bck.clp", error)) {
       GTEST_SKIP() << "no data tree in " << data;
