@@ -9,7 +9,7 @@
 // punch holes: such pixels move by one step of blue.
 #include "assemble.h"
 
-#include <png.h>
+#include "png_rows.h"
 
 #include <cstdio>
 #include <map>
@@ -149,25 +149,6 @@ bool AssembleClip(const ClipRecipe& recipe, SvgRenderer& renderer, AssembledClip
   return true;
 }
 
-// libpng reports errors by longjmp: nothing with a destructor lives here.
-static bool WritePngRows(std::FILE* file, png_bytepp rows, int width, int height) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  png_write_image(png, rows);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
 bool WritePng(const std::string& path, const RgbaImage& picture) {
   std::vector<uint8_t> straight(picture.pixels.size());
   for (size_t i = 0; i < picture.pixels.size(); i += 4) {
@@ -181,7 +162,7 @@ bool WritePng(const std::string& path, const RgbaImage& picture) {
   for (int y = 0; y < picture.height; ++y) rows[y] = &straight[static_cast<size_t>(y) * picture.width * 4];
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
-  const bool ok = WritePngRows(file, rows.data(), picture.width, picture.height);
+  const bool ok = tool_png::WritePngRows(file, rows.data(), picture.width, picture.height, true);
   return std::fclose(file) == 0 && ok;
 }
 

@@ -5,7 +5,7 @@
 // else is still drawn, so a half-built tree can be looked at too.
 #include "preview.h"
 
-#include <png.h>
+#include "png_rows.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -90,24 +90,6 @@ void Shade(OBitmap& canvas, int left, int top, int width, int height) {
   }
 }
 
-bool SavePngRows(std::FILE* file, png_bytepp rows, int width, int height) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  png_write_image(png, rows);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
 bool SavePng(const OBitmap& canvas, const std::filesystem::path& path, std::string& error) {
   const int w = canvas.Width(), h = canvas.Height();
   std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
@@ -123,7 +105,7 @@ bool SavePng(const OBitmap& canvas, const std::filesystem::path& path, std::stri
   std::vector<png_bytep> rows(static_cast<size_t>(h));
   for (int y = 0; y < h; ++y) rows[y] = &rgb[static_cast<size_t>(y) * w * 3];
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  const bool ok = file && SavePngRows(file, rows.data(), w, h);
+  const bool ok = file && tool_png::WritePngRows(file, rows.data(), w, h, false);
   if (file && std::fclose(file) != 0) error = path.string() + ": cannot write";
   if (!ok) error = path.string() + ": cannot write";
   return ok && error.empty();

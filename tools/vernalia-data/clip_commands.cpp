@@ -7,7 +7,7 @@
 // described as far as its structure could be read.
 #include "clip_commands.h"
 
-#include <png.h>
+#include "png_rows.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -81,27 +81,6 @@ std::vector<uint8_t> RgbaRows(graphics::OBitmap& image) {
   return rgba;
 }
 
-// libpng reports errors by longjmp; everything with a destructor lives in
-// the caller.
-bool WritePngRows(std::FILE* file, png_bytepp rows, int width, int height) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  png_write_image(png, rows);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
 bool WritePng(const std::filesystem::path& path, graphics::OBitmap& image) {
   std::vector<uint8_t> rgba = RgbaRows(image);
   std::vector<png_bytep> rows(static_cast<size_t>(image.Height()));
@@ -109,7 +88,7 @@ bool WritePng(const std::filesystem::path& path, graphics::OBitmap& image) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.string().c_str(), "wb"),
                                                        &std::fclose);
   if (!file) return false;
-  if (!WritePngRows(file.get(), rows.data(), image.Width(), image.Height())) return false;
+  if (!tool_png::WritePngRows(file.get(), rows.data(), image.Width(), image.Height(), true)) return false;
   return std::fclose(file.release()) == 0;
 }
 

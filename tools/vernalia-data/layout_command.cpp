@@ -4,7 +4,7 @@
 // up from the text file's folder, as the game looks them up from its own.
 #include "layout_command.h"
 
-#include <png.h>
+#include "png_rows.h"
 
 #include <charconv>
 #include <cstdio>
@@ -153,27 +153,6 @@ std::string Describe(text::AScrollText& box) {
   return out;
 }
 
-// libpng reports errors by longjmp; everything with a destructor lives in
-// the caller.
-bool WriteRows(std::FILE* file, png_bytepp rows, int width, int height) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  png_write_image(png, rows);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
 bool WritePng(const std::filesystem::path& path, const graphics::OBitmap& image) {
   const int width = image.Width(), height = image.Height();
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
@@ -191,7 +170,7 @@ bool WritePng(const std::filesystem::path& path, const graphics::OBitmap& image)
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.string().c_str(), "wb"),
                                                        &std::fclose);
   if (!file) return false;
-  if (!WriteRows(file.get(), rows.data(), width, height)) return false;
+  if (!tool_png::WritePngRows(file.get(), rows.data(), width, height, false)) return false;
   return std::fclose(file.release()) == 0;
 }
 

@@ -2,7 +2,7 @@
 // page.
 #include "help_book.h"
 
-#include <png.h>
+#include "png_rows.h"
 
 #include <algorithm>
 #include <cctype>
@@ -313,27 +313,6 @@ std::vector<Line> Lines(std::string_view markup) {
   return lines;
 }
 
-// libpng reports errors by longjmp; everything with a destructor lives in
-// the caller.
-bool WriteRgba(std::FILE* file, png_bytepp rows, int width, int height) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  png_write_image(png, rows);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
 }  // namespace
 
 bool TextAreaOf(const std::filesystem::path& dataDir, TextArea& area, std::string& problem) {
@@ -489,7 +468,7 @@ bool WritePicturePng(const graphics::OBitmap& picture, const std::filesystem::pa
   }
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.string().c_str(), "wb"), &std::fclose);
   if (!file) return false;
-  if (!WriteRgba(file.get(), rows.data(), width, height)) return false;
+  if (!tool_png::WritePngRows(file.get(), rows.data(), width, height, true)) return false;
   return std::fclose(file.release()) == 0;
 }
 
