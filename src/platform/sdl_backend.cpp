@@ -117,9 +117,13 @@ bool ScancodeHeld(const Uint8* state, int count, SDL_Scancode code) {
 // ---------------------------------------------------------------------------
 // Picture placement
 
-// The largest view of the picture's shape that fits a window of ww x wh,
-// centred, and the whole multiple it is drawn from: the view's own factor
-// when that is whole, else the next whole factor up (filtered down).
+// The view of the picture in a window of ww x wh, centred, and the whole
+// multiple it is drawn from. A whole multiple that fills at least nine
+// tenths of the largest fitting view is used as it is (pixel-exact, with a
+// slightly wider black border); otherwise the largest fitting view is
+// filtered down from the next whole multiple up.
+constexpr double kWholeScaleShare = 0.9;
+
 void UpdateView() {
   Backend& b = B();
   if (!b.window || !b.frame) return;
@@ -134,7 +138,8 @@ void UpdateView() {
     return;
   }
   const int whole = std::min(ww / fw, wh / fh);
-  if (whole >= 1 && (whole * fw == ww || whole * fh == wh)) {
+  const double fit = std::min(static_cast<double>(ww) / fw, static_cast<double>(wh) / fh);
+  if (whole >= 1 && whole >= kWholeScaleShare * fit) {
     b.zoom = whole;
     b.view = {(ww - whole * fw) / 2, (wh - whole * fh) / 2, whole * fw, whole * fh};
     return;
