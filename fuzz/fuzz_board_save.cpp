@@ -3,6 +3,7 @@
 // SaveGame, and the board must then wake up and play (the demonstration's
 // search picks the turns) without fault; a tree it refuses must leave the
 // board exactly as it was.
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -49,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   board.SaveGame(&saved);
   const std::vector<int32_t> kept(values.begin(), values.begin() + kWidth * kHeight);
   if (saved.GetIntList("gamesave.lastturnballs", ' ') != kept) __builtin_trap();
-  if (saved.GetInt("gamesave.tc", -1) != tree.GetInt("gamesave.tc", 0)) __builtin_trap();
+  // The pass count comes back as read, brought within what a game can reach.
+  const int32_t passes = std::clamp(tree.GetInt("gamesave.tc", 0), 0, kWidth * kHeight);
+  if (saved.GetInt("gamesave.tc", -1) != passes) __builtin_trap();
 
   if (!harness.TickUntilIdle(100)) __builtin_trap();
   for (int turn = 0; turn < 3; ++turn) {
