@@ -27,6 +27,22 @@ foreach(recipe ${art_recipes})
     VERBATIM)
   list(APPEND art_stamps ${stamp})
 endforeach()
+# The ball colours (set01/001..008) must stay apart to the eye: the build
+# fails when the mean colours of two of them at rest differ by less than 20
+# in CIEDE2000, and prints the closest pair.
+set(ball_clips)
+foreach(n 1 2 3 4 5 6 7 8)
+  list(APPEND ball_clips ${VERNALIA_DATA_DIR}/clp/set01/00${n}.clp)
+endforeach()
+set(balls_stamp ${CMAKE_CURRENT_BINARY_DIR}/art/board_balls.recipe.stamp)
+set(colours_stamp ${CMAKE_CURRENT_BINARY_DIR}/art/ball-colours.stamp)
+add_custom_command(
+  OUTPUT ${colours_stamp}
+  COMMAND vernalia-art distinct --min 20 ${ball_clips} --stamp ${colours_stamp}
+  DEPENDS ${balls_stamp} vernalia-art
+  COMMENT "Checking that the ball colours stay apart"
+  VERBATIM)
+list(APPEND art_stamps ${colours_stamp})
 add_custom_target(vernalia_data_art DEPENDS ${art_stamps})
 add_dependencies(vernalia_data vernalia_data_art)
 

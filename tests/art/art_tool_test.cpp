@@ -1,7 +1,8 @@
 // The art tool's pieces: the recipe parser (families, variables, runs of
 // frames, actions, refusals), the interpolation of numbers in parameter
 // values, the SVG text surgery, the turning of rendered pictures into clip
-// images (planes, keys, mattes), and one real rendering.
+// images (planes, keys, mattes), one real rendering, and the colour
+// difference that keeps the ball colours apart.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "assemble.h"
+#include "colour.h"
 #include "recipe.h"
 #include "render.h"
 #include "svg_text.h"
@@ -262,5 +264,54 @@ TEST(ArtRender, SupersampledEdgesAndSharedPictures) {
   EXPECT_EQ(renderer.FilesRead().count(dir / "bar.svg"), 1u);
 }
 #endif
+
+// Pairs from Sharma, Wu and Dalal's test data for CIEDE2000, chosen for the
+// parts an implementation gets wrong: the mean hue across 0/360 degrees,
+// the hue difference's sign, neutral colours and the blue region's
+// rotation term.
+TEST(ArtColour, Ciede2000MatchesThePublishedPairs) {
+  const struct {
+    art::Lab x, y;
+    double expected;
+  } kPairs[] = {
+      {{50.0, 2.6772, -79.7751}, {50.0, 0.0, -82.7485}, 2.0425},
+      {{50.0, -1.3802, -84.2814}, {50.0, 0.0, -82.7485}, 1.0000},
+      {{50.0, 0.0, 0.0}, {50.0, -1.0, 2.0}, 2.3669},
+      {{50.0, 2.49, -0.001}, {50.0, -2.49, 0.0009}, 7.1792},
+      {{50.0, 2.49, -0.001}, {50.0, -2.49, 0.0011}, 7.2195},
+      {{50.0, -0.001, 2.49}, {50.0, 0.0009, -2.49}, 4.8045},
+      {{50.0, 2.5, 0.0}, {73.0, 25.0, -18.0}, 27.1492},
+      {{50.0, 2.5, 0.0}, {61.0, -5.0, 29.0}, 22.8977},
+      {{50.0, 2.5, 0.0}, {56.0, -27.0, -3.0}, 31.9030},
+      {{50.0, 2.5, 0.0}, {58.0, 24.0, 15.0}, 19.4535},
+      {{60.2574, -34.0099, 36.2677}, {60.4626, -34.1751, 39.4387}, 1.2644},
+      {{22.7233, 20.0904, -46.6940}, {23.0331, 14.9730, -42.5619}, 2.0373},
+      {{90.9257, -0.5406, -0.9208}, {88.6381, -0.8985, -0.7239}, 1.5381},
+      {{2.0776, 0.0795, -1.1350}, {0.9033, -0.0636, -0.5514}, 0.9082},
+  };
+  for (const auto& p : kPairs) {
+    EXPECT_NEAR(art::Ciede2000(p.x, p.y), p.expected, 1e-4) << p.x.l << " " << p.x.a << " " << p.x.b;
+    EXPECT_NEAR(art::Ciede2000(p.y, p.x), p.expected, 1e-4) << "the difference is symmetric";
+  }
+}
+
+TEST(ArtColour, SrgbIntoLabAndTheClosestPair) {
+  const art::Lab white = art::SrgbToLab(255, 255, 255);
+  EXPECT_NEAR(white.l, 100, 0.01);
+  EXPECT_NEAR(white.a, 0, 0.01);
+  EXPECT_NEAR(white.b, 0, 0.01);
+  // sRGB red under D65: L 53.24, a 80.09, b 67.20.
+  const art::Lab red = art::SrgbToLab(255, 0, 0);
+  EXPECT_NEAR(red.l, 53.24, 0.05);
+  EXPECT_NEAR(red.a, 80.09, 0.05);
+  EXPECT_NEAR(red.b, 67.20, 0.05);
+
+  const std::vector<art::Lab> colours = {art::SrgbToLab(0, 114, 178), art::SrgbToLab(230, 159, 0),
+                                         art::SrgbToLab(213, 94, 0), art::SrgbToLab(236, 236, 236)};
+  const art::ClosestPair closest = art::Closest(colours);
+  EXPECT_EQ(closest.first, 1u);
+  EXPECT_EQ(closest.second, 2u) << "orange and vermillion are the closest";
+  EXPECT_NEAR(closest.difference, art::Ciede2000(colours[1], colours[2]), 1e-9);
+}
 
 }  // namespace

@@ -5,6 +5,7 @@
 // Exit status: 0 success, 1 a file could not be read, rendered or written
 // (one line on standard error names it and the reason), 2 wrong usage.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "assemble.h"
+#include "colour.h"
 #include "preview.h"
 #include "recipe.h"
 #include "render.h"
@@ -30,7 +32,9 @@ constexpr char kUsage[] =
     "                     [--depfile FILE --stamp FILE]\n"
     "      render the recipes' clips into DATA_DIR (and every image as PNG into DIR)\n"
     "  vernalia-art preview DATA_DIR OUT_DIR\n"
-    "      compose the screens and a contact sheet of every clip as PNG files\n";
+    "      compose the screens and a contact sheet of every clip as PNG files\n"
+    "  vernalia-art distinct --min DE CLIP... [--stamp FILE]\n"
+    "      fail when the rest colours of two clips differ by less than DE (CIEDE2000)\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "vernalia-art: %s\n", message.c_str());
@@ -148,6 +152,49 @@ int RunBuild(const std::vector<std::string_view>& args) {
   return kSuccess;
 }
 
+// The colours of the board must be told apart without their symbols: the
+// mean colour of each clip at rest against every other's.
+int RunDistinct(const std::vector<std::string_view>& args) {
+  std::vector<std::filesystem::path> clips;
+  std::filesystem::path stamp;
+  double minimum = -1;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--min" && i + 1 < args.size()) {
+      char* end = nullptr;
+      const std::string text(args[++i]);
+      minimum = std::strtod(text.c_str(), &end);
+      if (end == text.c_str() || *end != '\0' || minimum < 0) return WrongUsage("--min wants a difference");
+    } else if (args[i] == "--stamp" && i + 1 < args.size()) {
+      stamp = std::string(args[++i]);
+    } else if (args[i].starts_with("--")) {
+      return WrongUsage("unknown option " + std::string(args[i]));
+    } else {
+      clips.emplace_back(std::string(args[i]));
+    }
+  }
+  if (minimum < 0 || clips.size() < 2) return WrongUsage("distinct wants --min and two clips or more");
+  std::vector<art::Lab> colours(clips.size());
+  std::string error;
+  for (size_t i = 0; i < clips.size(); ++i) {
+    if (!art::RestColour(clips[i], colours[i], error)) return Fail(error);
+  }
+  const art::ClosestPair closest = art::Closest(colours);
+  char line[512];
+  std::snprintf(line, sizeof line, "smallest colour difference %.1f (CIEDE2000), between %s and %s",
+                closest.difference, clips[closest.first].filename().string().c_str(),
+                clips[closest.second].filename().string().c_str());
+  if (closest.difference < minimum) {
+    return Fail(std::string(line) + ", below " + std::to_string(static_cast<int>(minimum)));
+  }
+  std::printf("vernalia-art: %s\n", line);
+  if (!stamp.empty()) {
+    std::ofstream touch(stamp, std::ios::binary | std::ios::trunc);
+    touch << line << "\n";
+    if (!touch) return Fail(stamp.string() + ": cannot write");
+  }
+  return kSuccess;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,5 +208,6 @@ int main(int argc, char** argv) {
     if (!art::WritePreviews(std::string(rest[0]), std::string(rest[1]), error)) return Fail(error);
     return kSuccess;
   }
+  if (args[0] == "distinct") return RunDistinct(rest);
   return WrongUsage("unknown command '" + std::string(args[0]) + "'");
 }
