@@ -2,6 +2,7 @@
 // the click sound and the drop shadow built from the panel underneath.
 #include "engine/framed.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/host.h"
@@ -13,6 +14,27 @@ namespace {
 constexpr double kFrameDepth = 10;
 constexpr double kShadowDepth = 25;
 constexpr uint32_t kInitialBackground = 0xE6E6E6;
+
+// The box round the pixels of a control's current picture that are not
+// its key, in the control's own coordinates; the whole control when the
+// picture shows none.
+graphics::Rect VisibleBounds(const OClipControl& control) {
+  const graphics::OBitmap* image = control.currentImages.empty() ? nullptr : control.currentImages.front();
+  graphics::Rect box{control.width, control.height, 0, 0};
+  if (image) {
+    for (int y = 0; y < image->Height(); ++y) {
+      for (int x = 0; x < image->Width(); ++x) {
+        if (image->PixelAt(x, y) == image->colorKey) continue;
+        box.left = std::min(box.left, x + image->xOffset);
+        box.top = std::min(box.top, y + image->yOffset);
+        box.right = std::max(box.right, x + image->xOffset + 1);
+        box.bottom = std::max(box.bottom, y + image->yOffset + 1);
+      }
+    }
+  }
+  if (box.left >= box.right || box.top >= box.bottom) return {0, 0, control.width, control.height};
+  return box;
+}
 
 }  // namespace
 
@@ -120,12 +142,16 @@ void AFramedWnd::MoveKeyFocus() {
   const OClipControl* control = KeyFocus();
   if (!control) return;
   // A two-pixel ring just outside the control, keyed so that only the
-  // ring itself is drawn.
+  // ring itself is drawn. A control hit only on its visible pixels may
+  // have a see-through margin in its picture: the ring goes round what
+  // the player sees.
   constexpr int kRing = 2;
   constexpr graphics::Color kRingColor = 0xF2D66B;
   constexpr graphics::Color kKey = 0xFF00FF;
-  const int w = control->width + 2 * kRing;
-  const int h = control->height + 2 * kRing;
+  graphics::Rect seen{0, 0, control->width, control->height};
+  if (control->pixelExact) seen = VisibleBounds(*control);
+  const int w = seen.right - seen.left + 2 * kRing;
+  const int h = seen.bottom - seen.top + 2 * kRing;
   auto image = std::make_unique<graphics::OBitmap>();
   if (!image->Create(w, h, kKey)) return;
   image->fillColor = kRingColor;
@@ -136,8 +162,8 @@ void AFramedWnd::MoveKeyFocus() {
   ring->AddFrame(std::move(image));
   ring->SetFrame(0);
   ring->stopped = true;
-  ring->x = control->x - kRing;
-  ring->y = control->y - kRing;
+  ring->x = control->x + seen.left - kRing;
+  ring->y = control->y + seen.top - kRing;
   ring->z = control->z - 1;
   focusRing_ = AddClip(std::move(ring));
   if (focusRing_) MarkClipArea(focusRing_);

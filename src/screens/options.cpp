@@ -27,14 +27,17 @@ constexpr int kDifficultyX = 80;
 constexpr std::array<int, 3> kDifficultyY = {75, 115, 155};
 constexpr int kDifficultyHitWidth = 140;
 constexpr int kEffectX = 30;
-constexpr int kEffectHitWidth = 240;
+// Wide enough for the radios' own words; the heading they share stands
+// just right of it, and a click there should choose neither.
+constexpr int kEffectHitWidth = 140;
 constexpr int kBarX = 120;
 constexpr int kSpeedY = 212;
 constexpr int kSoundY = 252;
 constexpr int kMusicY = 297;
 constexpr int kBoxX = 6;
 constexpr int kBoxHitWidth = 90;
-constexpr int kAutosaveX = 90;
+// In the column of the sound and music boxes, as one of the same kind.
+constexpr int kAutosaveX = kBoxX;
 constexpr int kAutosaveY = 360;
 constexpr int kAutosaveHitWidth = 100;
 constexpr int kStartLevel = 3;
@@ -74,9 +77,12 @@ bool AOptionsWnd::Init() {
   FrameClip()->CopyFrom(host_.FrameClip(kOptionsFrame), 0);
   auto ok = CopyButton(host_.ButtonClip(kOkButton), true);
   auto cancel = CopyButton(host_.ButtonClip(kCancelButton), true);
-  const int buttonsY = height - ok->height - kButtonMargin;
-  Place(ok.get(), kButtonMargin, buttonsY, kButtonDepth);
-  Place(cancel.get(), width - cancel->width - kButtonMargin, buttonsY, kButtonDepth);
+  // Both pictures stand on one line along the bottom. The Cancel picture
+  // may be taller than OK's, with the button at its bottom right (the
+  // questions need that margin above it), so it is placed by its bottom.
+  Place(ok.get(), kButtonMargin, height - ok->height - kButtonMargin, kButtonDepth);
+  Place(cancel.get(), width - cancel->width - kButtonMargin,
+        height - cancel->height - kButtonMargin, kButtonDepth);
   SetOkControl(std::move(ok));
   SetCancelControl(std::move(cancel));
   AFramedWnd::Init();

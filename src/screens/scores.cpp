@@ -27,12 +27,16 @@ constexpr int kNameBacking = 0;
 constexpr int kTitles = 1;  // frame 0 game over, frame 1 new record
 
 constexpr char kDigitFile[] = "clp/num.clp";
+constexpr char kPlateFile[] = "clp/plate.clp";
+constexpr char kMarkFile[] = "clp/mark.clp";
+constexpr int kDifficultyNames = 4;  // background clip: frame k names difficulty k
 
 // Game-over layout.
 constexpr int kTitleY = 90;
 constexpr double kTitleDepth = -10;
 constexpr double kOkDepth = -4;
 constexpr double kDigitDepth = -3;
+constexpr double kPlateDepth = 0;
 constexpr int kBackingY = 210;
 constexpr int kEditY = 260;
 constexpr double kNameDepth = -2;
@@ -54,6 +58,23 @@ constexpr int kClearX = 20;
 constexpr int kListOkX = 258;
 constexpr int kListButtonsFromBottom = 10;
 constexpr double kListButtonDepth = -40;
+// The mark lies round the row's band, under the row's text.
+constexpr int kMarkX = 16;
+constexpr int kMarkAboveRow = 3;
+constexpr double kMarkDepth = -200;
+// The difficulty's name stands between the headings, level with them.
+constexpr int kDifficultyY = 42;
+constexpr double kDifficultyDepth = -5;
+
+// A picture of the data folder the dialogs lay over their frames, loaded
+// the way the score digits are; null (nothing shown) when it is missing.
+std::unique_ptr<graphics::OClip> LoadPart(const char* file) {
+  auto clip = std::make_unique<graphics::OClip>();
+  if (!clip->Load(file)) return nullptr;
+  clip->SetFrame(0, 0);
+  clip->stopped = true;
+  return clip;
+}
 
 constexpr char kTopTenFiller[] = "00-00-00\tNOBODY\t%d\t0";
 constexpr char kClearingFiller[] = "USD\tNOBODY\t%d\t0";
@@ -136,6 +157,7 @@ bool AGameOverWnd::Init() {
   SetOkControl(std::move(ok));
   AFramedWnd::Init();
   title_ = AddClip(CopyClip(host_.BackgroundClip(kTitles), 0, kTitleY, 0));
+  if (auto plate = LoadPart(kPlateFile)) plate_ = AddClip(std::move(plate));
   ShowScore(8, 160, 140, 2);
   SortClips();
   return true;
@@ -146,6 +168,13 @@ void AGameOverWnd::ShowScore(int digits, int x, int y, int spacing) {
   scoreDisplay_ = std::make_unique<text::AClipNum>(this, std::filesystem::path(kDigitFile),
                                                    host_.Score(), digits, x, y, spacing,
                                                    kDigitDepth);
+  if (plate_) {
+    const double right = scoreDisplay_->TotalWidth();
+    const double tall = scoreDisplay_->Height();
+    Place(plate_, x + static_cast<int>(right - plate_->width) / 2,
+          y + static_cast<int>(tall - plate_->height) / 2, kPlateDepth);
+    MarkClipArea(plate_);
+  }
 }
 
 void AGameOverWnd::DropNameEntry() {
@@ -208,6 +237,11 @@ void AGameOverWnd::OnOk() {
     DropNameEntry();
     Close(kResultOk);
     host_.ShowTopTenDialog();
+    // The table opens with the player's place in it marked.
+    engine::OEngine** slot = host_.CurrentSlot();
+    if (auto* topTen = dynamic_cast<ATop10Wnd*>(slot ? *slot : nullptr)) {
+      topTen->MarkNewEntry(host_.Score());
+    }
   } else {
     Close(kResultOk);
     host_.SetNewGameRequest(true);
@@ -282,6 +316,14 @@ bool ATop10Wnd::Init() {
     names_[row] = make(kNameX, kNameWidth, kNameHeight);
     scores_[row] = make(kScoreX, kScoreWidth, kScoreHeight);
   }
+  if (auto mark = LoadPart(kMarkFile)) {
+    mark->visible = false;
+    mark_ = AddClip(std::move(mark));
+  }
+  if (auto names = CopyClip(host_.BackgroundClip(kDifficultyNames))) {
+    Place(names.get(), Centred(width, names->width), kDifficultyY, kDifficultyDepth);
+    difficulty_ = AddClip(std::move(names));
+  }
   SortClips();
   return true;
 }
@@ -309,6 +351,7 @@ void ATop10Wnd::Refresh() {
     text::AScrollText* value = scores_[row];
     ++row;
     if (score > 0) anyScore = true;
+    rowScores_[row - 1] = score;
     if (!name || !value) continue;
     name->ClearText();
     value->ClearText();
@@ -322,13 +365,36 @@ void ATop10Wnd::Refresh() {
     name->redraw.lastVisible = !name->visible;
     value->redraw.lastVisible = !value->visible;
   }
+  for (int rest = row; rest < kTopTenRows; ++rest) rowScores_[rest] = -1;
   PlaceButtons(anyScore);
+  SetMark(-1);
+}
+
+void ATop10Wnd::SetMark(int row) {
+  markedRow_ = row;
+  if (!mark_) return;
+  MarkClipArea(mark_);
+  mark_->visible = row >= 0;
+  if (row < 0) return;
+  Place(mark_, kMarkX, kRowTop + kRowStep * row - kMarkAboveRow, kMarkDepth);
+  MarkClipArea(mark_);
+}
+
+void ATop10Wnd::MarkNewEntry(int score) {
+  for (int row = 0; row < kTopTenRows; ++row) {
+    if (rowScores_[row] == score) {
+      SetMark(row);
+      return;
+    }
+  }
+  SetMark(-1);
 }
 
 void ATop10Wnd::Show(engine::OEngine** currentSlot) {
   const std::string code = CategoryCode(host_);
   for (int i = 0; i < kFillerCount; ++i) host_.Scores().AddRow(Filler(kTopTenFiller, code));
   Refresh();
+  if (difficulty_) difficulty_->SetFrame(host_.Difficulty());
   AFramedWnd::Show(currentSlot);
   host_.SetGameOver(false);
 }

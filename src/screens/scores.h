@@ -66,6 +66,9 @@ class AGameOverWnd : public engine::AFramedWnd {
   graphics::OClip* NameBacking() const { return backing_; }
   graphics::OClip* Title() const { return title_; }
   text::AClipNum* ScoreDisplay() const { return scoreDisplay_.get(); }
+  // The plate drawn behind the digits, wherever they stand; null without
+  // its picture.
+  graphics::OClip* ScorePlate() const { return plate_; }
 
   // Today's date; tests fix it.
   std::function<std::tm()> localTime;
@@ -81,6 +84,7 @@ class AGameOverWnd : public engine::AFramedWnd {
   // The edit still holds the name it was opened with, untouched.
   bool nameOffered_ = false;
   graphics::OClip* backing_ = nullptr;
+  graphics::OClip* plate_ = nullptr;
 };
 
 class ATop10Wnd : public engine::AFramedWnd {
@@ -89,9 +93,13 @@ class ATop10Wnd : public engine::AFramedWnd {
   ~ATop10Wnd() override;
 
   bool Init() override;
-  // Tops the list up with fillers, fills the rows and clears the game
-  // screen's game-over flag.
+  // Tops the list up with fillers, fills the rows, shows the difficulty
+  // and clears the game screen's game-over flag. No row is marked.
   void Show(engine::OEngine** currentSlot) override;
+  // Marks the row a game has just entered with `score`: the first row of
+  // that score, as the newest of equal scores comes first. Nothing is
+  // marked when no shown row has it.
+  void MarkNewEntry(int score);
   void OnCommand(engine::OClipControl* control) override;
   // A confirmed clear empties the code, refills it and saves.
   void OnChildClosed(engine::OEngine* panel, int result) override;
@@ -101,15 +109,26 @@ class ATop10Wnd : public engine::AFramedWnd {
   engine::OClipControl* ClearButton() const { return clear_; }
   text::AScrollText* NameText(int row) const { return names_[row]; }
   text::AScrollText* ScoreText(int row) const { return scores_[row]; }
+  // The row the mark is on, -1 for none; the mark and the difficulty's
+  // picture (null without their pictures).
+  int MarkedRow() const { return markedRow_; }
+  graphics::OClip* NewEntryMark() const { return mark_; }
+  graphics::OClip* DifficultyName() const { return difficulty_; }
 
  private:
   void Refresh();
   void PlaceButtons(bool withClear);
+  void SetMark(int row);
 
   ScreenHost& host_;
   engine::OClipControl* clear_ = nullptr;
   text::AScrollText* names_[kTopTenRows] = {};
   text::AScrollText* scores_[kTopTenRows] = {};
+  // The scores shown in the rows, for finding a new entry.
+  int rowScores_[kTopTenRows] = {};
+  int markedRow_ = -1;
+  graphics::OClip* mark_ = nullptr;
+  graphics::OClip* difficulty_ = nullptr;
 };
 
 }  // namespace screens

@@ -301,13 +301,15 @@ std::vector<Named> Dialogs(Library& lib) {
     for (int i = 0; i < 5; ++i) put("clp/but7.clp", 120 + i * w7, 252, i <= 3 ? 1 : 0, 0);
     put("clp/but7.clp", 6, 297, 1, 0);
     for (int i = 0; i < 5; ++i) put("clp/but7.clp", 120 + i * w7, 297, i <= 1 ? 1 : 0, 0);
-    put("clp/but7.clp", 90, 360, 0, 0);
+    put("clp/but7.clp", 6, 360, 1, 0);
     put("clp/but24.clp", 30, h24 + 360, 1, 0);
     put("clp/but24.clp", 30, 2 * h24 + 365, 0, 0);
     put("clp/but12.clp", 20, H - h12 - 20, 0, 0);
-    put("clp/but13.clp", W - w("clp/but13.clp", 100) - 20, H - h12 - 20, 2, 0);
+    put("clp/but13.clp", W - w("clp/but13.clp", 100) - 20, H - h("clp/but13.clp", 40) - 20, 2, 0);
   }});
-  list.push_back({"dialog-topten", "clp/jp2.clp", [&, h](auto put, int, int H) {
+  list.push_back({"dialog-topten", "clp/jp2.clp", [&, w, h](auto put, int W, int H) {
+    put("clp/bg4.clp", (W - w("clp/bg4.clp", 140)) / 2, 42, 0, 1);
+    put("clp/mark.clp", 16, 65 + 30 * 3 - 3, 0, 0);  // a game just entered the fourth row
     put("top-ten-rows", 0, 0, 0, 0);
     put("clp/but14.clp", 20, H - h("clp/but14.clp", 40) - 10, 0, 0);
     put("clp/but22.clp", 258, H - h("clp/but22.clp", 40) - 10, 0, 0);
@@ -324,6 +326,10 @@ std::vector<Named> Dialogs(Library& lib) {
       const int wd = w("clp/num.clp", 22), h12 = h("clp/but12.clp", 40);
       put("clp/bg1.clp", (W - w("clp/bg1.clp", 380)) / 2, 90, 0, record ? 1 : 0);
       const char* score = record ? "012480" : "004250";
+      const int digitsX = record ? 160 : 85, digitsY = record ? 140 : 150;
+      const int span = 6 * wd + 50, hd = h("clp/num.clp", 20);
+      put("clp/plate.clp", digitsX + (span - w("clp/plate.clp", 206)) / 2,
+          digitsY + (hd - h("clp/plate.clp", 36)) / 2, 0, 0);
       for (int i = 0; i < 6; ++i) {
         put("clp/num.clp", (record ? 160 : 85) + i * (wd + 10), record ? 140 : 150, score[i] - '0', -1);
       }
