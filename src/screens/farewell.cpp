@@ -58,10 +58,12 @@ bool AReklamaWnd::Init() {
   for (int i = 0; i < kOfferCount; ++i) {
     const int offerX = kOfferAt[i][0];
     const int offerY = kOfferAt[i][1];
-    auto aboutButton = CopyButton(&about, false);
+    // Hit pixel by pixel: the pictures may keep a see-through margin off
+    // the screen's edge.
+    auto aboutButton = CopyButton(&about, true);
     Place(aboutButton.get(), offerX, offerY, kOfferDepth);
     about_[i] = AddControl(std::move(aboutButton));
-    auto installButton = CopyButton(&install, false);
+    auto installButton = CopyButton(&install, true);
     Place(installButton.get(), offerX + about.width + kButtonGap, offerY, kOfferDepth);
     install_[i] = AddControl(std::move(installButton));
   }

@@ -59,7 +59,7 @@ constexpr int kListOkX = 258;
 constexpr int kListButtonsFromBottom = 10;
 constexpr double kListButtonDepth = -40;
 // The mark lies round the row's band, under the row's text.
-constexpr int kMarkX = 16;
+constexpr int kMarkX = 14;
 constexpr int kMarkAboveRow = 3;
 constexpr double kMarkDepth = -200;
 // The difficulty's name stands between the headings, level with them.

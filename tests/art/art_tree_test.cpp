@@ -50,6 +50,9 @@ std::vector<std::string> AllClips() {
   for (int i = 1; i <= 11; ++i) files.push_back(Numbered("clp/set02/%03d.clp", i));
   files.push_back("clp/num.clp");
   for (const char* f : {"clp/bck.clp", "clp/ba.clp", "clp/bd.clp", "clp/be.clp"}) files.push_back(f);
+  // Parts the dialogs lay over their frames (read by path; a missing one
+  // is not shown).
+  for (const char* f : {"clp/plate.clp", "clp/mark.clp"}) files.push_back(f);
   return files;
 }
 
@@ -132,6 +135,30 @@ class ArtTree : public ::testing::Test {
   int Height(const std::string& name) {
     const Loaded* l = Get(name);
     return l ? l->clip->height : 0;
+  }
+  // The box round the visible pixels of a clip's first picture (those not
+  // equal to the key of its first frame record), both edges included;
+  // empty (right < left) when none is visible.
+  struct Box {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    int Width() const { return right - left + 1; }
+  };
+  Box Visible(const std::string& name) {
+    Box box{1 << 20, 1 << 20, -1, -1};
+    const Loaded* l = Get(name);
+    if (!l) return box;
+    const OBitmap* image = l->clip->sequences.empty() ? l->clip->frames[0].get() : l->clip->sequences[0]->frames[0].get();
+    const graphics::Color key = l->Sequences()[0][0].key < 0 ? image->PixelAt(0, 0) : l->Sequences()[0][0].key;
+    for (int y = 0; y < image->Height(); ++y) {
+      for (int x = 0; x < image->Width(); ++x) {
+        if (image->PixelAt(x, y) == key) continue;
+        box.left = std::min(box.left, x);
+        box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x);
+        box.bottom = std::max(box.bottom, y);
+      }
+    }
+    return box;
   }
   std::string But(int n) { return Numbered("clp/but%d.clp", n); }
   std::string Jp(int n) { return Numbered("clp/jp%d.clp", n); }
@@ -479,6 +506,22 @@ TEST_F(ArtTree, LayoutOfTheGameScreen) {
   for (const std::string& f : Particles()) EXPECT_LE(std::max(Width(f), Height(f)), 16) << f;
   EXPECT_EQ(Width(Jp(9)), 800);
   EXPECT_EQ(Height(Jp(9)), 600);
+  // The more-puzzles button hangs under the score panel: a strip of the
+  // background parts them. The panel's lit bottom edge is the brightest
+  // row of the column at x 630 between the digits and the button.
+  if (const Loaded* l = Get(Jp(9))) {
+    const OBitmap* screen = l->clip->sequences.empty() ? l->clip->frames[0].get() : l->clip->sequences[0]->frames[0].get();
+    const int buttonTop = 491 + Visible(But(2)).top;
+    auto brightness = [&](int y) {
+      const graphics::Color c = screen->PixelAt(630, y);
+      return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF);
+    };
+    int edge = 470;
+    for (int y = 470; y < buttonTop; ++y) {
+      if (brightness(y) > brightness(edge)) edge = y;
+    }
+    EXPECT_GE(buttonTop - edge, 6) << "more puzzles touches the score panel (its edge at y " << edge << ")";
+  }
   // The full-screen button is pixel-exact: it needs visible pixels below
   // the drag strip.
   if (const Loaded* l = Get(But(17))) {
@@ -523,8 +566,30 @@ TEST_F(ArtTree, LayoutOfTheDialogs) {
   // Top ten.
   EXPECT_GT(Height(Jp(2)), 366 + std::max(Height(But(14)), Height(But(22))));
   EXPECT_LE(258 + Width(But(22)), Width(Jp(2)));
-  // Confirmations.
-  for (int n : {4, 5, 7}) EXPECT_LE(120 + w12, Width(Jp(n))) << Jp(n);
+  // Confirmations: yes at (120, H - 70), the no picture at (0, H - 105).
+  // What the player sees of no must stand inside the frame, clear of its
+  // left edge, level with yes and apart from it; the rest of the picture
+  // is see-through (and takes no clicks, the button being pixel-exact).
+  const Box yes = Visible(But(12)), no = Visible(But(13));
+  ASSERT_LE(no.left, no.right) << "nothing of the no button is visible";
+  for (int n : {4, 5, 7}) {
+    SCOPED_TRACE(Jp(n));
+    const int fw = Width(Jp(n)), fh = Height(Jp(n)), H = fh + 5;
+    EXPECT_LE(120 + w12, fw);
+    const int yesTop = H - 70 + yes.top, yesBottom = H - 70 + yes.bottom;
+    const int noLeft = no.left, noRight = no.right;
+    const int noTop = H - 105 + no.top, noBottom = H - 105 + no.bottom;
+    EXPECT_GE(noLeft, 6) << "no stands on the frame's left edge";
+    EXPECT_LT(noRight, fw - 6);
+    EXPECT_LT(noBottom, fh - 6) << "no hangs out of the frame's bottom";
+    EXPECT_EQ(noTop, yesTop) << "no is not level with yes";
+    EXPECT_EQ(noBottom, yesBottom) << "no is not level with yes";
+    EXPECT_TRUE(noRight + 6 < 120 + yes.left || 120 + yes.right + 6 < noLeft) << "no and yes meet";
+  }
+  // Options: OK at (20, H - h12 - 20), Cancel's picture by its bottom at
+  // the right, so both buttons stand on one line.
+  EXPECT_EQ(Height(Jp(1)) + 5 - h12 - 20 + yes.top, Height(Jp(1)) + 5 - h13 - 20 + no.top)
+      << "Cancel is not level with OK in the options";
   // Game over.
   const int fw6 = Width(Jp(6)), fh6 = Height(Jp(6)), wd = Width("clp/num.clp"), hd = Height("clp/num.clp");
   EXPECT_GT(fw6, std::max({210 + 6 * wd, Width("clp/bg0.clp"), Width(But(5)), Width("clp/bg1.clp")}));
@@ -533,6 +598,18 @@ TEST_F(ArtTree, LayoutOfTheDialogs) {
   EXPECT_EQ((Width("clp/bg0.clp") - Width(But(5))) % 2, 0) << "the name field would sit half a pixel off";
   EXPECT_LT(210 + Height("clp/bg0.clp"), fh6 + 5 - h12 - 15) << "name panel meets OK";
   EXPECT_LE(Height("clp/bg1.clp"), 50);
+  // The plate behind the game-over score frames its six digits (ten
+  // pixels apart) with a margin all round.
+  EXPECT_GT(Width("clp/plate.clp"), 6 * wd + 5 * 10 + 8);
+  EXPECT_GT(Height("clp/plate.clp"), hd + 8);
+  EXPECT_LT(150 + (hd + Height("clp/plate.clp")) / 2, 210) << "the plate reaches the name panel";
+  // Top ten: the difficulty's name between the headings, above the first
+  // row; the new entry's mark (at x 14, 3 above its row) inside the frame
+  // and clear of the neighbouring rows' text (rows 30 apart, 26 high).
+  EXPECT_LE(Width("clp/bg4.clp"), Width(Jp(2)) - 40);
+  EXPECT_LE(42 + Height("clp/bg4.clp"), 65);
+  EXPECT_LE(14 + Width("clp/mark.clp"), Width(Jp(2)) - 6);
+  EXPECT_LE(Height("clp/mark.clp"), 30 + 3) << "the mark reaches the next row's name";
 }
 
 TEST_F(ArtTree, LayoutOfTheIntroAndTheFarewellScreen) {
@@ -547,6 +624,13 @@ TEST_F(ArtTree, LayoutOfTheIntroAndTheFarewellScreen) {
   EXPECT_LE(wba + 5 + wbd, 361) << "an offer's buttons reach the next offer";
   EXPECT_TRUE((hba <= 31 && hbd <= 31) || (wba + 5 + wbd < 324 && Width("clp/be.clp") < 115))
       << "the exit button meets the first row of offers";
+  // The offers' buttons start at the screen's left edge (x 0) and reach
+  // towards its right and bottom: what shows of them keeps off the edges.
+  constexpr int kEdge = 4;
+  const Box about = Visible("clp/ba.clp"), install = Visible("clp/bd.clp");
+  EXPECT_GE(about.left, kEdge) << "About touches the window's left edge";
+  EXPECT_LE(439 + wba + 5 + install.right, 800 - 1 - kEdge) << "Install touches the right edge";
+  EXPECT_LE(544 + std::max(about.bottom, install.bottom), 600 - 1 - kEdge) << "the buttons touch the bottom";
 }
 
 TEST_F(ArtTree, NoWhiteInTheScrollTrackAndNoKeyColourInTheIntro) {

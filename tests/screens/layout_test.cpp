@@ -36,6 +36,23 @@ Box HitBox(const engine::OClipControl& control) {
   return {left, top, left + control.width, top + control.height};
 }
 
+// The box round what the player sees of a control: the pixels of its
+// current picture that are not its key.
+Box VisibleBox(const engine::OClipControl& control) {
+  Box box{1 << 20, 1 << 20, -1, -1};
+  const graphics::OBitmap* image = control.currentImages.empty() ? nullptr : control.currentImages.front();
+  if (!image) return box;
+  for (int y = 0; y < image->Height(); ++y) {
+    for (int x = 0; x < image->Width(); ++x) {
+      if (image->PixelAt(x, y) == image->colorKey) continue;
+      const int px = static_cast<int>(control.x) + image->xOffset + x;
+      const int py = static_cast<int>(control.y) + image->yOffset + y;
+      box = {std::min(box.left, px), std::min(box.top, py), std::max(box.right, px), std::max(box.bottom, py)};
+    }
+  }
+  return box;
+}
+
 bool Touch(const Box& a, const Box& b) {
   return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
@@ -148,6 +165,76 @@ TEST_F(LayoutTest, EveryDialogKeepsItsControlsInsideAndApart) {
     Check(c.name, c.groups);
     c.panel->Close(0);
   }
+}
+
+// OK and Cancel as the player sees them: inside the frame, clear of its
+// edges, on one line and apart, in every dialog that has both. (The
+// pictures may carry see-through margins; the buttons are hit pixel by
+// pixel, so only the visible parts count.)
+TEST_F(LayoutTest, OkAndCancelStandLevelInsideTheirFrames) {
+  screen_test::InDir in(data);
+  auto options = Build<AOptionsWnd>(1);
+  auto clear = Build<AClearTop10Wnd>(4);
+  auto exit = Build<AExitWnd>(5);
+  auto restart = Build<ARestartWnd>(7);
+  const std::vector<std::pair<std::string, engine::AFramedWnd*>> dialogs = {
+      {"options", options.get()}, {"clear-top-ten", clear.get()}, {"exit", exit.get()}, {"restart", restart.get()}};
+  constexpr int kEdge = 6;
+  for (const auto& [name, dialog] : dialogs) {
+    SCOPED_TRACE(name);
+    ShowOver(dialog);
+    const int frameWidth = dialog->width - engine::AFramedWnd::kShadow;
+    const int frameHeight = dialog->height - engine::AFramedWnd::kShadow;
+    ASSERT_NE(dialog->OkControl(), nullptr);
+    ASSERT_NE(dialog->CancelControl(), nullptr);
+    EXPECT_TRUE(dialog->CancelControl()->pixelExact) << "the picture's margin would take clicks";
+    const Box ok = VisibleBox(*dialog->OkControl());
+    const Box cancel = VisibleBox(*dialog->CancelControl());
+    for (const Box& b : {ok, cancel}) {
+      EXPECT_GE(b.left, kEdge);
+      EXPECT_GE(b.top, kEdge);
+      EXPECT_LE(b.right, frameWidth - 1 - kEdge);
+      EXPECT_LE(b.bottom, frameHeight - 1 - kEdge);
+    }
+    EXPECT_EQ(cancel.top, ok.top) << "Cancel is not level with OK";
+    EXPECT_EQ(cancel.bottom, ok.bottom);
+    EXPECT_FALSE(Touch({ok.left - kEdge, ok.top, ok.right + kEdge, ok.bottom}, cancel)) << "OK and Cancel meet";
+    dialog->Close(0);
+  }
+}
+
+// The options' check boxes of one kind stand in one column; the heading of
+// the ball-animation radios stands right beside what they take clicks on
+// (its first painted pixel within a few steps of their hit boxes).
+TEST_F(LayoutTest, OptionsBoxesShareAColumnAndTheRadiosTheirHeading) {
+  screen_test::InDir in(data);
+  auto options = Build<AOptionsWnd>(1);
+  ShowOver(options.get());
+  ASSERT_NE(options->SoundBox(), nullptr);
+  ASSERT_NE(options->AutosaveBox(), nullptr);
+  EXPECT_EQ(options->AutosaveBox()->x, options->SoundBox()->x) << "Autosave is indented";
+  EXPECT_EQ(options->MusicBox()->x, options->SoundBox()->x);
+
+  const auto& radios = options->EffectGroup()->Boxes();
+  ASSERT_EQ(radios.size(), 2u);
+  Box band{1 << 20, 1 << 20, -1, -1};
+  for (const engine::OClipControl* radio : radios) {
+    const Box b = HitBox(*radio);
+    band = {std::min(band.left, b.left), std::min(band.top, b.top), std::max(band.right, b.right),
+            std::max(band.bottom, b.bottom)};
+  }
+  const graphics::OBitmap* frame = options->FrameClip()->currentImages.front();
+  ASSERT_NE(frame, nullptr);
+  int firstInk = frame->Width();
+  for (int y = band.top; y <= band.bottom; ++y) {
+    for (int x = band.right + 1; x < frame->Width() && x < firstInk; ++x) {
+      const graphics::Color c = frame->PixelAt(x, y);
+      // The words and the brace are gold; the panel is dark green.
+      if (((c >> 16) & 0xFF) > 0x90 && ((c >> 8) & 0xFF) > 0x70) firstInk = x;
+    }
+  }
+  EXPECT_LE(firstInk - band.right, 24) << "the heading stands " << firstInk - band.right
+                                       << " pixels right of the radios' hit boxes";
 }
 
 }  // namespace

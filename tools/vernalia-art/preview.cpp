@@ -309,7 +309,7 @@ std::vector<Named> Dialogs(Library& lib) {
   }});
   list.push_back({"dialog-topten", "clp/jp2.clp", [&, w, h](auto put, int W, int H) {
     put("clp/bg4.clp", (W - w("clp/bg4.clp", 140)) / 2, 42, 0, 1);
-    put("clp/mark.clp", 16, 65 + 30 * 3 - 3, 0, 0);  // a game just entered the fourth row
+    put("clp/mark.clp", 14, 65 + 30 * 3 - 3, 0, 0);  // a game just entered the fourth row
     put("top-ten-rows", 0, 0, 0, 0);
     put("clp/but14.clp", 20, H - h("clp/but14.clp", 40) - 10, 0, 0);
     put("clp/but22.clp", 258, H - h("clp/but22.clp", 40) - 10, 0, 0);
