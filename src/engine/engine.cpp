@@ -339,6 +339,13 @@ void OEngine::RedrawAll() {
     r.lastWidth = r.width = spot.width;
     r.lastHeight = r.height = spot.height;
     r.lastTransparency = clip.transparency;
+    // What is drawn now is what the next RedrawDirty compares with: a
+    // button that changed its picture while a dialog covered the panel,
+    // drawn here, and changed back before the next tick, must still be
+    // repainted.
+    r.lastVisible = clip.visible;
+    r.lastFrame = FrameIdentity(clip);
+    r.depth = Trunc(clip.z);
     if (!clip.visible) continue;
     for (const OBitmap* image : clip.currentImages) {
       if (image) DrawImage(clip, *image, nullptr);
