@@ -85,6 +85,16 @@ code=$?
 [ -e "$data/Vernalia.dat" ] && fail "settings were written into the data folder $data"
 [ -n "$(find "$scratch" -name 'Vernalia.dat*')" ] && fail "settings were written: $(find "$scratch" -name 'Vernalia.dat*')"
 
+# A file where the settings folder should be: the save fails, and says so.
+mkdir -p "$scratch/blocked"
+printf 'a file\n' >"$scratch/blocked/vernalia"
+XDG_DATA_HOME=$scratch/blocked "$copy" "$data" Blocked >"$scratch/blocked.out" 2>"$scratch/blocked.err"
+code=$?
+[ $code -eq 0 ] || fail "a blocked settings folder: status $code: $(cat "$scratch/blocked.err")"
+grep -q "^vernalia: could not save the settings in '$scratch/blocked/vernalia/Vernalia.dat': " "$scratch/blocked.err" ||
+  fail "the failed save is not reported: $(cat "$scratch/blocked.err")"
+[ "$(cat "$scratch/blocked/vernalia")" = 'a file' ] || fail "the file in the folder's place was changed"
+
 # A damaged file: the game starts with the defaults, names it, and keeps
 # it before it saves; a second run finds a good file and keeps nothing more.
 mkdir -p "$scratch/home/vernalia"
