@@ -16,11 +16,12 @@ fail() { echo "FAIL: $*"; status=1; }
 rm -rf "$scratch" && mkdir -p "$scratch" || exit 1
 export XDG_DATA_HOME=$scratch/home
 
-# A fresh tree of links to the real files, so that taking a file away
-# touches only the copy.
+# A fresh copy of the tree, taken file by file (links followed), so that
+# taking a file away or spoiling it can only ever touch the copy.
 fresh_tree() {
   rm -rf "$scratch/tree"
-  cp -rs "$data" "$scratch/tree" || exit 1
+  cp -rL "$data" "$scratch/tree" || exit 1
+  rm -f "$scratch/tree/vernalia"
 }
 # spoil FILE: the file's place taken by bytes that read as nothing.
 spoil() {
