@@ -144,10 +144,13 @@ namespace fs = std::filesystem;
 constexpr int kLockWaitMs = 3000;
 
 // Whether `bytes` hold a whole settings set: deciphered, parsed to the
-// end, with the score table. `tree` gets what could be read.
-bool ReadsWhole(std::string_view bytes, OConfig& tree) {
+// end, with the score table. `tree` gets what could be read (nothing when
+// the bytes do not decipher, and `deciphered` then says false).
+bool ReadsWhole(std::string_view bytes, OConfig& tree, bool* deciphered = nullptr) {
   std::string text;
-  if (!DecipherFileBytes(bytes, text, kSettingsKey)) {
+  const bool plain = DecipherFileBytes(bytes, text, kSettingsKey);
+  if (deciphered) *deciphered = plain;
+  if (!plain) {
     tree.Clear();
     return false;
   }
@@ -184,7 +187,8 @@ bool OSettingsFile::Read(const fs::path& path, OConfig& tree) {
     Remember(path, {}, nullptr);
     return false;
   }
-  const bool whole = ReadsWhole(bytes, tree);
+  bool deciphered = false;
+  const bool whole = ReadsWhole(bytes, tree, &deciphered);
   if (!whole && (bytes != known_ || path != path_)) {
     Report("warning: the settings file " + Quoted(path) +
            " is damaged; what cannot be read of it takes the defaults, and the file is kept as " +
@@ -196,8 +200,7 @@ bool OSettingsFile::Read(const fs::path& path, OConfig& tree) {
   Remember(path, std::move(bytes), whole ? &table : nullptr);
   // A file that deciphered keeps the entries read before any damage, as
   // the rules read it.
-  std::string text;
-  return DecipherFileBytes(known_, text, kSettingsKey);
+  return deciphered;
 }
 
 bool OSettingsFile::KeepDamaged(const fs::path& path) {
