@@ -158,7 +158,14 @@ bool ReadsWhole(std::string_view bytes, OConfig& tree, bool* deciphered = nullpt
   return parsed && tree.GetEntries().count(kScoresTableKey) != 0;
 }
 
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string Quoted(const fs::path& path) {
+  // Built piece by piece: GCC 12 warns falsely (-Wrestrict) about
+  // "'" + std::string at -O3.
+  std::string quoted(1, '\'');
+  quoted += path.string();
+  quoted += '\'';
+  return quoted;
+}
 
 }  // namespace
 
