@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <system_error>
+#include <vector>
 
 #include "platform/system.h"
 
@@ -27,21 +28,43 @@ bool HoldsData(const fs::path& folder) {
   return !folder.empty() && fs::is_regular_file(folder / kDataMarker, error);
 }
 
+// Where the data was looked for, for the message of a failed start.
+std::string& SearchRecord() {
+  static std::string record;
+  return record;
+}
+
 }  // namespace
+
+std::string NamedDataFolder() {
+  const char* named = std::getenv("VERNALIA_DATA");
+  return named ? named : "";
+}
 
 fs::path FindDataFolder() {
   std::error_code error;
   // A folder named on purpose is taken as it is: if it lacks a file, the
   // game says which one instead of silently playing from elsewhere.
-  if (const char* named = std::getenv("VERNALIA_DATA"); named && *named) {
-    if (fs::is_directory(named, error)) return fs::path(named);
+  if (const std::string named = NamedDataFolder(); !named.empty()) {
+    SearchRecord() = named;
+    return fs::is_directory(named, error) ? fs::path(named) : fs::path();
   }
-  const fs::path own = platform::ExecutableFolder();
-  if (HoldsData(own)) return own;
-  if (!own.empty()) {
-    if (const fs::path beside = (own / VERNALIA_RELATIVE_DATA).lexically_normal(); HoldsData(beside)) return beside;
+  std::vector<fs::path> candidates;
+  if (const fs::path own = platform::ExecutableFolder(); !own.empty()) {
+    candidates.push_back(own);
+    candidates.push_back((own / VERNALIA_RELATIVE_DATA).lexically_normal());
   }
-  if (const fs::path installed = VERNALIA_INSTALLED_DATA; HoldsData(installed)) return installed;
+  candidates.push_back(VERNALIA_INSTALLED_DATA);
+  std::string record;
+  for (const fs::path& candidate : candidates) {
+    if (HoldsData(candidate)) {
+      SearchRecord() = candidate.string();
+      return candidate;
+    }
+    record += record.empty() ? "" : ", ";
+    record += candidate.string();
+  }
+  SearchRecord() = record;
   return {};
 }
 
@@ -50,7 +73,10 @@ bool EnterDataFolder() {
   if (folder.empty()) return false;
   std::error_code error;
   fs::current_path(folder, error);
+  if (!error) SearchRecord() = fs::current_path(error).string();
   return !error;
 }
+
+std::string SearchedDataFolders() { return SearchRecord(); }
 
 }  // namespace app

@@ -49,15 +49,15 @@ int main(int argc, char** argv) {
     case app::CommandLine::Action::Usage: return RefuseUsage(program, line.error);
     case app::CommandLine::Action::Run: break;
   }
-  if (!line.dataDir.empty()) {
-    // A folder named on the command line must exist: falling back to the
-    // installed data would hide the typo.
+  // The same road as the environment variable, which it overrides.
+  if (!line.dataDir.empty()) setenv("VERNALIA_DATA", line.dataDir.c_str(), 1);
+  // A folder named on purpose, on the command line or in the environment,
+  // must exist: falling back to the installed data would hide the typo.
+  if (const std::string named = app::NamedDataFolder(); !named.empty()) {
     std::error_code error;
-    if (!std::filesystem::is_directory(line.dataDir, error)) {
-      return RefuseUsage(program, "no data folder '" + line.dataDir + "'");
+    if (!std::filesystem::is_directory(named, error)) {
+      return RefuseUsage(program, "no data folder '" + named + "'");
     }
-    // The same road as the environment variable, which it overrides.
-    setenv("VERNALIA_DATA", line.dataDir.c_str(), 1);
   }
 
   // The data files are named relative to the working directory.

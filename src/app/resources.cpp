@@ -10,12 +10,15 @@
 #include <memory>
 #include <vector>
 
+#include "app/data_folder.h"
 #include "engine/controls.h"
 #include "graphics/clip.h"
 #include "platform/platform.h"
 #include "sound/music.h"
 #include "sound/sound.h"
 #include "store/config.h"
+#include "store/files.h"
+#include "store/notice.h"
 
 namespace app {
 
@@ -68,6 +71,26 @@ template <typename Clip>
 const Clip* Entry(const ClipList<Clip>& list, int n) {
   if (n < 0 || n >= static_cast<int>(list.clips.size())) return nullptr;
   return list.clips[static_cast<size_t>(n)].get();
+}
+
+// Whether a wave file would give its effect a sound: a RIFF wave whose
+// canonical header the effect player reads, with samples.
+bool WaveReads(const std::string& name) {
+  std::string bytes;
+  if (!store::ReadFileBytes(name, bytes)) return false;
+  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
+    return false;
+  }
+  sound::CanonicalWave wave;
+  return sound::ReadCanonicalWave(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), wave) &&
+         wave.dataLength > 0;
+}
+
+// Whether a file starts as a standard MIDI file does (or its RIFF form).
+bool MidiReads(const fs::path& piece) {
+  std::string bytes;
+  if (!store::ReadFileBytes(piece, bytes)) return false;
+  return bytes.compare(0, 4, "MThd") == 0 || bytes.compare(0, 4, "RIFF") == 0;
 }
 
 bool& MusicSwitch() {
@@ -132,7 +155,9 @@ void LoadSoundEffects() {
   for (int n = 0; n < kEffectCount; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "wav/i%d.wav", n);
-    player.LoadEffect(n, name);
+    if (!player.LoadEffect(n, name) || !WaveReads(name)) {
+      store::WarnDataFile(name, "that sound effect stays silent");
+    }
   }
 }
 
@@ -152,8 +177,16 @@ void LoadMusicList(bool startPlaying) {
   std::sort(pieces.begin(), pieces.end());
   int index = 0;
   for (const fs::path& piece : pieces) {
-    if (music.AddFile(index, piece.string())) ++index;
+    const std::string shown = "music/" + piece.filename().string();
+    if (!MidiReads(piece)) {
+      store::WarnDataFile(shown, "that piece is left out");
+    } else if (music.AddFile(index, piece.string())) {
+      ++index;
+    } else {
+      store::WarnDataFile(shown, "that piece is left out");
+    }
   }
+  if (index == 0) store::WarnDataFile("music/", "no music plays");
   if (startPlaying) music.Play(kAnyTrack);
 }
 
@@ -161,6 +194,13 @@ void FatalError(const std::string& text) {
   char message[1024];
   std::snprintf(message, sizeof message, "%s", text.c_str());
   platform::ShowMessageBox("", message);
+  // Which installation failed is what whoever reads this needs next.
+  std::string searched = SearchedDataFolders();
+  if (searched.empty()) {
+    std::error_code error;
+    searched = fs::current_path(error).string();
+  }
+  store::Report("looked for the game's data in " + searched);
   std::exit(255);
 }
 

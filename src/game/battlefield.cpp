@@ -16,6 +16,7 @@
 #include "sound/sound.h"
 #include "store/enciphered.h"
 #include "store/keys.h"
+#include "store/notice.h"
 #include "store/settings.h"
 
 namespace game {
@@ -61,13 +62,13 @@ BattleField::BattleField(OWindow* owner, int x, int y, int width, int height)
     char name[32];
     std::snprintf(name, sizeof name, "clp/set01/%03d.clp", n);
     ballSprites.push_back(std::make_unique<graphics::OClip>());
-    ballSprites.back()->Load(name);
+    if (!ballSprites.back()->Load(name)) store::WarnDataFile(name, "those balls are not drawn");
   }
   for (int n = 1; n <= kExtraSpriteCount; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "clp/set02/%03d.clp", n);
     extraSprites.push_back(std::make_unique<graphics::OClip>());
-    extraSprites.back()->Load(name);
+    if (!extraSprites.back()->Load(name)) store::WarnDataFile(name, "that effect is not drawn");
   }
   for (const auto& sprite : extraSprites) extraSet.push_back(sprite.get());
   level = 1;

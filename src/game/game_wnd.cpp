@@ -17,6 +17,7 @@
 #include "screens/options.h"
 #include "sound/music.h"
 #include "sound/sound.h"
+#include "store/notice.h"
 #include "store/settings.h"
 #include "text/widgets.h"
 
@@ -71,8 +72,16 @@ std::unique_ptr<OClip> CopyOf(const OClip* source, double x, double y, double z)
 
 AGameWnd::AGameWnd(OWindow* owner, int x, int y, int width, int height)
     : engine::OEngine(owner, x, y, width, height) {
+  // Without the per-user folder there is nowhere the settings belong: a
+  // bare file name would land in the data folder, the working directory.
   const std::string folder = platform::PrefPath();
-  settingsPath = folder + store::kSettingsFileName;
+  if (folder.empty()) {
+    store::Report(
+        "warning: no per-user folder for the settings (see XDG_DATA_HOME and HOME); the game "
+        "starts from the default settings and saves nothing");
+  } else {
+    settingsPath = folder + store::kSettingsFileName;
+  }
   AGameWnd::LoadSettings(true);
 }
 
@@ -315,14 +324,15 @@ void AGameWnd::SaveSettings() {
   options.effectType = visualEffect;
   options.scoresTable = scoreTable.WriteRows();
   store::StoreOptions(options, settings);
-  store::WriteSettingsFile(settingsPath, settings);
+  // Reports its own failures; the game goes on either way.
+  settingsFile.Write(settingsPath, settings, scoreTable);
 }
 
 void AGameWnd::LoadSettings(bool first) {
   store::GameOptions options;
   options.soundVolume = app::SoundPlayer().GetVolume();
   options.musicVolume = app::MusicPlayer().GetVolume();
-  bool damaged = !store::ReadSettingsFile(settingsPath, settings);
+  bool damaged = !settingsFile.Read(settingsPath, settings);
   if (!damaged) {
     damaged = !store::ReadOptions(settings, options);
     autosave = options.autosave;

@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "store/config.h"
 #include "store/scores.h"
+#include "store/settings.h"
 
 namespace text {
 class AClipNum;
@@ -69,7 +70,9 @@ class AGameWnd : public engine::OEngine {
   virtual void BuildScreen();
   virtual void NewGame();
   // Stores the options and the score table in the settings tree and writes
-  // the settings file (a failed write is not reported).
+  // the settings file through settingsFile (which merges the top-ten
+  // entries another copy of the game saved meanwhile and reports a failure
+  // on standard error).
   virtual void SaveSettings();
   // Reads the settings file and applies every key; damaged, foreign or
   // missing files give the reset values.
@@ -96,7 +99,7 @@ class AGameWnd : public engine::OEngine {
   std::string playerName;
   store::TScoresTable scoreTable;
   store::OConfig settings;
-  std::string settingsPath;  // "Vernalia.dat" in the per-user data folder
+  std::string settingsPath;  // "Vernalia.dat" in the per-user data folder; empty without one
   int32_t dragStartX = 0;
   int32_t dragStartY = 0;
   bool dragging = false;
@@ -123,6 +126,10 @@ class AGameWnd : public engine::OEngine {
   // confirmed restart adopts.
   bool newGameRequested = false;
   int32_t pendingGameKind = 0;
+
+  // What was last read from or written to settingsPath, for the merge
+  // with another copy of the game and the keeping of a damaged file.
+  store::OSettingsFile settingsFile;
 
  protected:
   // Shows the score on the display (without animation) and remembers it.

@@ -6,7 +6,11 @@
 #include <io.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 #endif
 
 namespace platform {
@@ -35,6 +39,32 @@ void SyncFolder(const std::string& path) {
   ::close(fd);
 #else
   (void)path;  // renames are durable once the call returns
+#endif
+}
+
+FolderLock::FolderLock(const std::string& folder, int waitMs) {
+#if !defined(_WIN32)
+  fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+      held_ = true;
+      return;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+#else
+  (void)folder;
+  (void)waitMs;
+#endif
+}
+
+FolderLock::~FolderLock() {
+#if !defined(_WIN32)
+  // Closing the descriptor also releases the lock.
+  if (fd_ >= 0) ::close(fd_);
 #endif
 }
 

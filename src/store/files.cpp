@@ -4,8 +4,10 @@
 #include "platform/file_sync.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <system_error>
@@ -47,27 +49,28 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes) {
   return true;
 }
 
-bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes) {
+bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes, std::string* why) {
   std::filesystem::path temporary = TemporaryNameFor(path);
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    out.close();
-    if (!out || !platform::SyncFile(temporary.string())) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
+  const auto fail = [&](const std::string& reason) {
+    if (why) *why = reason;
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);
     return false;
+  };
+  {
+    errno = 0;
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return fail(errno ? std::strerror(errno) : "cannot create a file there");
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    const int writeError = errno;
+    out.close();
+    if (!out) return fail(writeError ? std::strerror(writeError) : "cannot write the file");
+    if (!platform::SyncFile(temporary.string())) return fail("cannot sync the file to the disk");
   }
+  std::error_code error;
+  std::filesystem::rename(temporary, path, error);
+  if (error) return fail(error.message());
   platform::SyncFolder(path.parent_path().string());
   return true;
 }

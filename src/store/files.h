@@ -15,7 +15,9 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes);
 
 // Writes `bytes` to a temporary file in the same folder, flushes, syncs and closes
 // it, then renames it over `path`. Any failure removes the temporary file
-// and returns false, leaving a previous file at `path` as it was.
-bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
+// and returns false, leaving a previous file at `path` as it was; `why`,
+// when given, then says what went wrong (the system's words).
+bool ReplaceFile(const std::filesystem::path& path, std::string_view bytes,
+                 std::string* why = nullptr);
 
 }  // namespace store

@@ -2,6 +2,8 @@
 #include "store/scores.h"
 
 #include <array>
+#include <map>
+#include <tuple>
 #include <unordered_map>
 
 #include "store/decimal.h"
@@ -57,6 +59,40 @@ std::string TScoresTable::WriteRows() const {
     text += '\n';
   }
   return text;
+}
+
+namespace {
+
+using RecordKey = std::tuple<int32_t, std::string, std::string, std::string>;
+
+std::map<RecordKey, int> CountRecords(const TScoresTable::Records& records) {
+  std::map<RecordKey, int> counts;
+  for (const auto& [score, rec] : records) ++counts[{score, rec.date, rec.name, rec.code}];
+  return counts;
+}
+
+}  // namespace
+
+void TScoresTable::MergeChanges(const TScoresTable& base, const TScoresTable& theirs) {
+  const std::map<RecordKey, int> before = CountRecords(base.records_);
+  const std::map<RecordKey, int> after = CountRecords(theirs.records_);
+  std::map<RecordKey, int> change;
+  for (const auto& [key, count] : after) change[key] += count;
+  for (const auto& [key, count] : before) change[key] -= count;
+  for (auto& [key, delta] : change) {
+    const auto& [score, date, name, code] = key;
+    // Added after our own records of the same score, as a new record is.
+    for (; delta > 0; --delta) records_.emplace(score, TScoresTableRec{date, name, code});
+    for (auto [it, end] = records_.equal_range(score); delta < 0 && it != end;) {
+      const TScoresTableRec& rec = it->second;
+      if (rec.date == date && rec.name == name && rec.code == code) {
+        it = records_.erase(it);
+        ++delta;
+      } else {
+        ++it;
+      }
+    }
+  }
 }
 
 void TScoresTable::RemoveCategory(std::string_view code) {

@@ -53,6 +53,14 @@ class TScoresTable {
 
   size_t Size() const { return records_.size(); }
 
+  // Brings into this table what another writer of the same file changed
+  // since `base`, the table both started from: records `theirs` holds more
+  // often than `base` are added, records it holds less often are removed
+  // (a cleared category), as many times as the difference. Records are the
+  // same when score, date, name and code are. What this table changed
+  // itself since `base` stays, so neither writer's new records are lost.
+  void MergeChanges(const TScoresTable& base, const TScoresTable& theirs);
+
  private:
   Records records_;
 };

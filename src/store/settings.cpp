@@ -3,10 +3,14 @@
 
 #include <algorithm>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "platform/file_sync.h"
 #include "store/enciphered.h"
+#include "store/files.h"
 #include "store/keys.h"
+#include "store/notice.h"
 
 namespace store {
 
@@ -130,6 +134,128 @@ std::string SettingsText(OConfig& tree) {
 
 bool WriteSettingsFile(const std::filesystem::path& path, OConfig& tree) {
   return WriteEncipheredFile(path, SettingsText(tree), kSettingsKey);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// How long a save waits for another copy of the game to finish its own.
+constexpr int kLockWaitMs = 3000;
+
+// Whether `bytes` hold a whole settings set: deciphered, parsed to the
+// end, with the score table. `tree` gets what could be read (nothing when
+// the bytes do not decipher, and `deciphered` then says false).
+bool ReadsWhole(std::string_view bytes, OConfig& tree, bool* deciphered = nullptr) {
+  std::string text;
+  const bool plain = DecipherFileBytes(bytes, text, kSettingsKey);
+  if (deciphered) *deciphered = plain;
+  if (!plain) {
+    tree.Clear();
+    return false;
+  }
+  const bool parsed = tree.ParseText(text);
+  return parsed && tree.GetEntries().count(kScoresTableKey) != 0;
+}
+
+std::string Quoted(const fs::path& path) {
+  // Built piece by piece: GCC 12 warns falsely (-Wrestrict) about
+  // "'" + std::string at -O3.
+  std::string quoted(1, '\'');
+  quoted += path.string();
+  quoted += '\'';
+  return quoted;
+}
+
+}  // namespace
+
+void OSettingsFile::Remember(const fs::path& path, std::string bytes, const std::string* table) {
+  path_ = path;
+  known_ = std::move(bytes);
+  knownPresent_ = table != nullptr;
+  base_.ClearRows();
+  if (table) base_.ReadRows(*table);
+}
+
+bool OSettingsFile::Read(const fs::path& path, OConfig& tree) {
+  if (path.empty()) {
+    tree.Clear();
+    Remember(path, {}, nullptr);
+    return false;
+  }
+  std::string bytes;
+  std::error_code error;
+  if (!ReadFileBytes(path, bytes)) {
+    tree.Clear();
+    if (fs::exists(path, error)) {
+      Report("warning: the settings file " + Quoted(path) +
+             " cannot be read; the game starts from the default settings");
+    }
+    Remember(path, {}, nullptr);
+    return false;
+  }
+  bool deciphered = false;
+  const bool whole = ReadsWhole(bytes, tree, &deciphered);
+  if (!whole && (bytes != known_ || path != path_)) {
+    Report("warning: the settings file " + Quoted(path) +
+           " is damaged; what cannot be read of it takes the defaults, and the file is kept as " +
+           Quoted(path.string() + kDamagedSuffix) + " at the first save");
+  }
+  // Only what a good file holds can be a base to merge against.
+  OConfig copy = tree;
+  const std::string table = copy.GetText(kScoresTableKey, std::string());
+  Remember(path, std::move(bytes), whole ? &table : nullptr);
+  // A file that deciphered keeps the entries read before any damage, as
+  // the rules read it.
+  return deciphered;
+}
+
+bool OSettingsFile::KeepDamaged(const fs::path& path) {
+  const fs::path kept = path.string() + kDamagedSuffix;
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(kept, error))) {
+    Report("warning: the damaged settings file " + Quoted(path) + " is replaced; " + Quoted(kept) +
+           " already keeps an earlier one");
+    return true;
+  }
+  fs::rename(path, kept, error);
+  if (error) {
+    Report("the damaged settings file " + Quoted(path) + " could not be kept as " + Quoted(kept) +
+           " (" + error.message() + "); the settings are not saved");
+    return false;
+  }
+  Report("the damaged settings file " + Quoted(path) + " is kept as " + Quoted(kept));
+  return true;
+}
+
+bool OSettingsFile::Write(const fs::path& path, OConfig& tree, TScoresTable& scores) {
+  if (path.empty()) return false;
+  if (path != path_) Remember(path, {}, nullptr);
+  const platform::FolderLock lock(path.parent_path().string(), kLockWaitMs);
+  std::error_code error;
+  const bool present = fs::exists(fs::symlink_status(path, error));
+  std::string current;
+  if (present) {
+    OConfig theirs;
+    if (!ReadFileBytes(path, current) || !ReadsWhole(current, theirs)) {
+      if (!KeepDamaged(path)) return false;
+    } else if (!knownPresent_ || current != known_) {
+      // Another copy of the game saved since we last looked.
+      TScoresTable other;
+      other.ReadRows(theirs.GetText(kScoresTableKey, std::string()));
+      scores.MergeChanges(base_, other);
+    }
+  }
+  const std::string table = scores.WriteRows();
+  tree.SetText(kScoresTableKey, table);
+  std::string bytes = EncipherFileBytes(SettingsText(tree), kSettingsKey);
+  std::string why;
+  if (!ReplaceFile(path, bytes, &why)) {
+    Report("could not save the settings in " + Quoted(path) + ": " + why);
+    return false;
+  }
+  Remember(path, std::move(bytes), &table);
+  return true;
 }
 
 }  // namespace store

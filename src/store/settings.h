@@ -11,11 +11,15 @@
 #include <string>
 
 #include "store/config.h"
+#include "store/scores.h"
 
 namespace store {
 
 inline constexpr char kSettingsFileName[] = "Vernalia.dat";
 inline constexpr char kSavedGameKey[] = "savedgame";
+inline constexpr char kScoresTableKey[] = "Game.Scores.Table";
+// A damaged settings file is kept once under its name with this added.
+inline constexpr char kDamagedSuffix[] = ".damaged";
 
 // Volumes run from 0 to 65535.
 inline constexpr int32_t kMaxVolume = 65535;
@@ -64,5 +68,38 @@ std::string SettingsText(OConfig& tree);
 // Writes SettingsText enciphered, crash-safely; false when it cannot be
 // written (a previous file then stays).
 bool WriteSettingsFile(const std::filesystem::path& path, OConfig& tree);
+
+// The settings file of one running game, with what the rules leave out:
+// the game never loses a player's file or a top-ten entry to a damaged
+// file, an unwritable folder or a second copy of the game.
+// - Read: as ReadSettingsFile; a file that is there but does not read
+//   whole (not deciphered, a syntax error, no score table) is named on
+//   standard error, and the game goes on with the reset values.
+// - Write: under a lock on the file's folder, so that copies take turns.
+//   A damaged file found there is first kept once as "<file>.damaged" (an
+//   existing one is never overwritten). When the file changed since this
+//   game last read or wrote it, another copy saved in between: the score
+//   changes it made are merged into `scores` (TScoresTable::MergeChanges),
+//   while the options, the saved game and other keys are this copy's, the
+//   one that saved last. Then the score table and the tree are written. A
+//   failure is reported on standard error; false when nothing was written.
+// An empty path stands for "nowhere to keep the settings": nothing is read
+// or written (the caller says so once).
+class OSettingsFile {
+ public:
+  bool Read(const std::filesystem::path& path, OConfig& tree);
+  bool Write(const std::filesystem::path& path, OConfig& tree, TScoresTable& scores);
+
+ private:
+  // Renames a damaged file out of the way; false when it is still there.
+  bool KeepDamaged(const std::filesystem::path& path);
+  // `table`: the score table text of a whole file; null for none.
+  void Remember(const std::filesystem::path& path, std::string bytes, const std::string* table);
+
+  std::filesystem::path path_;  // the file the rest describes
+  std::string known_;           // its bytes when last read or written here
+  bool knownPresent_ = false;
+  TScoresTable base_;           // the score table those bytes hold
+};
 
 }  // namespace store

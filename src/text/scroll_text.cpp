@@ -16,6 +16,7 @@
 
 #include "graphics/jpeg.h"
 #include "platform/platform.h"
+#include "store/notice.h"
 
 namespace text {
 namespace {
@@ -536,7 +537,10 @@ void AScrollText::DefinePicture(std::string_view rest, bool fromClip) {
       if (!graphics::LoadJpegFile(*picture, path) || !picture->HasPixels()) picture.reset();
     }
   }
-  if (!picture) picture = RedSquare();
+  if (!picture) {
+    store::WarnDataFile(path.generic_string(), "a red square stands in for that picture");
+    picture = RedSquare();
+  }
   pictureTable_.emplace(std::move(name), picture.get());
   pictures_.push_back(std::move(picture));
 }

@@ -14,6 +14,7 @@
 
 #include "app/window.h"
 #include "store/enciphered.h"
+#include "store/notice.h"
 
 namespace text {
 
@@ -308,10 +309,14 @@ AFileView::AFileView(engine::OEngine* panel, int x, int y, int z, int width, con
 void AFileView::Load() {
   std::string content;
   if (!key_.empty()) {
-    if (!store::ReadEncipheredFile(fileName_, content, key_)) content = kInvalidFileText;
+    if (!store::ReadEncipheredFile(fileName_, content, key_)) {
+      store::WarnDataFile(fileName_, "a notice shows in place of its text");
+      content = kInvalidFileText;
+    }
     // Only "<br>" breaks lines in an enciphered text.
     std::replace(content.begin(), content.end(), '\n', ' ');
   } else if (fileName_.empty() || !ReadPlainTextFile(fileName_, content)) {
+    if (!fileName_.empty()) store::WarnDataFile(fileName_, "a notice shows in place of its text");
     content = kInvalidFileNameText;
   }
   AScrollText* text = Text();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "graphics/random.h"
+#include "store/notice.h"
 
 namespace text {
 
@@ -150,7 +151,9 @@ AClipNum::AClipNum(engine::OEngine* panel, const std::filesystem::path& digitFil
                    int digitCount, double x, double y, int spacing, double z)
     : x_(x), y_(y), z_(z), digitCount_(digitCount), panel_(panel),
       template_(std::make_unique<OClip>()), spacing_(spacing) {
-  template_->Load(digitFile);
+  if (!template_->Load(digitFile)) {
+    store::WarnDataFile(digitFile.generic_string(), "the score shows no digits");
+  }
   Build(value);
 }
 

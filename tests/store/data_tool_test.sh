@@ -12,7 +12,10 @@ rm -rf "$dir" && mkdir -p "$dir" && cd "$dir" || exit 1
 # the entries are stored, the parse reports failure.
 printf 'Game = {\n\tOptions = {\n\t\tSound=1 // on\n\t\tPlayerName="A\\"b\xe9"\n\t}\n}' >cfg.txt
 cfg_json='{"ok": false, "entries": [["Game.Options.PlayerName", "\"A\\\"b\u00e9\""], ["Game.Options.Sound", "1"]], "text": "Game = {\u000a\u0009Options = {\u000a\u0009\u0009PlayerName=\"A\\\"b\u00e9\"\u000a\u0009\u0009Sound=1\u000a\u0009}\u000a}\u000a"}'
-expect 0 "$cfg_json" -- config cfg.txt
+# A text that does not parse is a bad file: the entries read before the
+# error still come out, with exit status 1 and a line naming the file.
+expect 1 "$cfg_json" -- config cfg.txt
+grep -q 'cfg.txt' stderr.txt || fail "no line names the unparsed file: $(cat stderr.txt)"
 printf '\n' >>cfg.txt
 expect 0 "${cfg_json/false/true}" -- config cfg.txt
 

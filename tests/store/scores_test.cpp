@@ -133,5 +133,50 @@ TEST(ScoresTable, ClearRowsAndReadRowsAdds) {
   EXPECT_EQ(table.WriteRows(), "");
 }
 
+// Two writers of one file, each starting from the same base table: what
+// the other one changed since comes in, what this one changed stays.
+TEST(ScoresTable, MergeChangesKeepsBothWritersChanges) {
+  struct Case {
+    const char* name;
+    const char* base;
+    const char* ours;    // this writer's table when it saves
+    const char* theirs;  // the file the other writer saved meanwhile
+    std::vector<std::string> want;
+  } cases[] = {
+      {"each_adds_one", "d\tOld\t0\t10\n", "d\tOld\t0\t10\nd\tUs\t0\t30\n",
+       "d\tOld\t0\t10\nd\tThem\t0\t20\n", {"30 d Us 0", "20 d Them 0", "10 d Old 0"}},
+      {"both_add_the_same_record", "", "d\tAnn\t0\t5\n", "d\tAnn\t0\t5\n",
+       {"5 d Ann 0", "5 d Ann 0"}},
+      {"they_cleared_a_category", "d\tOld\t0\t10\nd\tKeep\t1\t10\n",
+       "d\tOld\t0\t10\nd\tKeep\t1\t10\nd\tUs\t0\t30\n", "USD\tNOBODY\t0\t0\nd\tKeep\t1\t10\n",
+       {"30 d Us 0", "10 d Keep 1", "0 USD NOBODY 0"}},
+      {"we_cleared_a_category", "d\tOld\t0\t10\n", "", "d\tOld\t0\t10\nd\tThem\t0\t20\n",
+       {"20 d Them 0"}},
+      {"a_removed_record_goes_once", "d\tTwin\t0\t7\nd\tTwin\t0\t7\n",
+       "d\tTwin\t0\t7\nd\tTwin\t0\t7\n", "d\tTwin\t0\t7\n", {"7 d Twin 0"}},
+      {"nothing_changed_there", "d\tOld\t0\t10\n", "d\tUs\t0\t30\nd\tOld\t0\t10\n",
+       "d\tOld\t0\t10\n", {"30 d Us 0", "10 d Old 0"}},
+      {"same_score_other_date_is_another_record", "a\tAnn\t0\t5\n", "a\tAnn\t0\t5\n",
+       "b\tAnn\t0\t5\n", {"5 b Ann 0"}},
+  };
+  for (const Case& c : cases) {
+    TScoresTable base, ours, theirs;
+    base.ReadRows(c.base);
+    ours.ReadRows(c.ours);
+    theirs.ReadRows(c.theirs);
+    ours.MergeChanges(base, theirs);
+    EXPECT_EQ(Walk(ours), c.want) << c.name;
+  }
+}
+
+TEST(ScoresTable, MergedRecordsGoAfterOwnRecordsOfTheSameScore) {
+  TScoresTable base, ours, theirs;
+  ours.AddRow("d\tUs\t0\t50");
+  theirs.AddRow("d\tThem\t0\t50");
+  ours.MergeChanges(base, theirs);
+  EXPECT_EQ(Walk(ours), (std::vector<std::string>{"50 d Them 0", "50 d Us 0"}))
+      << "the merged record counts as the newer one";
+}
+
 }  // namespace
 }  // namespace store

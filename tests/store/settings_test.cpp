@@ -2,14 +2,17 @@
 // options' round trip, range checks, and keys of other names surviving.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "store/enciphered.h"
 #include "store/files.h"
 #include "store/keys.h"
+#include "store/scores.h"
 #include "store/settings.h"
 
 namespace store {
@@ -194,6 +197,240 @@ TEST(SettingsOptions, ValuesOutOfRangeAreBroughtIn) {
   GameOptions o;
   ReadOptions(tree, o);
   EXPECT_EQ(o.playerName, std::string(25, 'n'));
+}
+
+// ---------------------------------------------------------------------------
+// The running game's settings file: damaged files kept, unwritable places
+// reported, and two copies of the game saving one file.
+
+// The records of the score table stored in the file at `path`, best first
+// (equal scores by name), as "score name" strings; empty when the file
+// does not read.
+std::vector<std::string> TableIn(const fs::path& path) {
+  OConfig tree;
+  std::vector<std::string> rows;
+  if (!ReadSettingsFile(path, tree)) return rows;
+  TScoresTable table;
+  table.ReadRows(tree.GetText(kScoresTableKey, std::string()));
+  std::vector<std::pair<int, std::string>> records;
+  for (const auto& [score, rec] : table.Best()) records.emplace_back(-score, rec.name);
+  std::sort(records.begin(), records.end());
+  for (const auto& [score, name] : records) rows.push_back(std::to_string(-score) + " " + name);
+  return rows;
+}
+
+std::string BytesOf(const fs::path& path) {
+  std::string bytes;
+  ReadFileBytes(path, bytes);
+  return bytes;
+}
+
+// A settings file as a copy of the game writes it: the sample options and
+// the given table.
+std::string GoodFileBytes(const std::string& table) {
+  OConfig tree;
+  GameOptions o = Sample();
+  o.scoresTable = table;
+  StoreOptions(o, tree);
+  return EncipherFileBytes(SettingsText(tree), kSettingsKey);
+}
+
+struct DamageCase {
+  const char* name;
+  std::string bytes;
+  bool deciphers;  // what the game's read reports, as the rules read it
+};
+
+std::vector<DamageCase> DamageCases() {
+  const std::string good = GoodFileBytes("d\tAnn\t0\t500\n");
+  std::string garbled = good;
+  garbled[garbled.size() / 2] ^= 0x5a;
+  return {
+      {"empty", "", false},
+      {"truncated", good.substr(0, good.size() / 2), false},
+      {"garbled", garbled, false},
+      {"foreign", "plain text, never enciphered", false},
+      {"without_a_table", EncipherFileBytes("Game.Options.Sound=1\n", kSettingsKey), true},
+      {"syntax_error", EncipherFileBytes("Game.Options.Sound=1\nGame.Scores.Table=\"x\"\n}\n", kSettingsKey),
+       true},
+  };
+}
+
+class DamagedSettings : public SettingsFile, public testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedSettings, AreNamedThenKeptOnceBeforeTheFirstSave) {
+  const DamageCase& c = GetParam();
+  ASSERT_TRUE(ReplaceFile(path_, c.bytes));
+  OSettingsFile file;
+  OConfig tree;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(file.Read(path_, tree), c.deciphers);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("vernalia: warning: the settings file '" + path_.string() + "' is damaged"),
+            std::string::npos)
+      << said;
+  EXPECT_FALSE(fs::exists(path_.string() + kDamagedSuffix)) << "nothing is kept before a save";
+
+  TScoresTable scores;
+  scores.AddRow("d\tNew\t0\t70");
+  StoreOptions(Sample(), tree);
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(file.Write(path_, tree, scores));
+  said = testing::internal::GetCapturedStderr();
+  const fs::path kept = path_.string() + kDamagedSuffix;
+  EXPECT_EQ(said, "vernalia: the damaged settings file '" + path_.string() + "' is kept as '" +
+                      kept.string() + "'\n");
+  EXPECT_EQ(BytesOf(kept), c.bytes);
+  EXPECT_EQ(TableIn(path_), std::vector<std::string>{"70 New"});
+
+  // The next save finds its own good file: nothing more to keep or say.
+  std::filesystem::last_write_time(kept, fs::file_time_type());
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(file.Write(path_, tree, scores));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(fs::last_write_time(kept), fs::file_time_type());
+  EXPECT_EQ(BytesOf(kept), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, DamagedSettings, testing::ValuesIn(DamageCases()),
+                         [](const testing::TestParamInfo<DamageCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(SettingsFile, AnEarlierDamagedCopyIsNeverOverwritten) {
+  const fs::path kept = path_.string() + kDamagedSuffix;
+  ASSERT_TRUE(ReplaceFile(kept, "the first damaged file"));
+  ASSERT_TRUE(ReplaceFile(path_, "the second damaged file"));
+  OSettingsFile file;
+  OConfig tree;
+  testing::internal::CaptureStderr();
+  file.Read(path_, tree);
+  TScoresTable scores;
+  StoreOptions(Sample(), tree);
+  EXPECT_TRUE(file.Write(path_, tree, scores));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("already keeps an earlier one"), std::string::npos) << said;
+  EXPECT_EQ(BytesOf(kept), "the first damaged file");
+  OConfig again;
+  EXPECT_TRUE(ReadSettingsFile(path_, again));
+}
+
+TEST_F(SettingsFile, AMissingFileIsNoDamageAndGoesUnsaid) {
+  OSettingsFile file;
+  OConfig tree;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(file.Read(path_, tree));
+  TScoresTable scores;
+  StoreOptions(Sample(), tree);
+  EXPECT_TRUE(file.Write(path_, tree, scores));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(fs::exists(path_.string() + kDamagedSuffix));
+}
+
+TEST_F(SettingsFile, AFolderThatCannotBeWrittenIsReportedAtTheSave) {
+  // A file where the settings folder should be.
+  ASSERT_TRUE(ReplaceFile(dir_ / "vernalia", "in the folder's place"));
+  const fs::path path = dir_ / "vernalia" / kSettingsFileName;
+  OSettingsFile file;
+  OConfig tree;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(file.Read(path, tree));
+  TScoresTable scores;
+  scores.AddRow("d\tAnn\t0\t5");
+  StoreOptions(Sample(), tree);
+  EXPECT_FALSE(file.Write(path, tree, scores));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.rfind("vernalia: could not save the settings in '" + path.string() + "': ", 0), 0u)
+      << said;
+  EXPECT_EQ(BytesOf(dir_ / "vernalia"), "in the folder's place");
+}
+
+TEST_F(SettingsFile, NoPathMeansNothingReadAndNothingWritten) {
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  OSettingsFile file;
+  OConfig tree;
+  tree.SetInt("stale", 1);
+  EXPECT_FALSE(file.Read({}, tree));
+  EXPECT_TRUE(tree.GetEntries().empty());
+  TScoresTable scores;
+  StoreOptions(Sample(), tree);
+  EXPECT_FALSE(file.Write({}, tree, scores));
+  EXPECT_TRUE(fs::is_empty(dir_)) << "something was written in the working directory";
+  fs::current_path(before);
+}
+
+// Two copies of the game in one process: each has its own OSettingsFile,
+// as each process would.
+struct Copy {
+  OSettingsFile file;
+  OConfig tree;
+  TScoresTable scores;
+  GameOptions options = Sample();
+
+  void Start(const fs::path& path) {
+    file.Read(path, tree);
+    scores.ClearRows();
+    scores.ReadRows(tree.GetText(kScoresTableKey, std::string()));
+  }
+  bool Save(const fs::path& path) {
+    options.scoresTable = scores.WriteRows();
+    StoreOptions(options, tree);
+    return file.Write(path, tree, scores);
+  }
+};
+
+TEST_F(SettingsFile, TwoCopiesSavingInTurnLoseNoEntry) {
+  ASSERT_TRUE(ReplaceFile(path_, GoodFileBytes("d\tOld\t0\t10\nd\tKeep\t1\t10\n")));
+  Copy a, b;
+  a.Start(path_);
+  b.Start(path_);
+  a.scores.AddRow("d\tAnn\t0\t500");
+  b.scores.AddRow("d\tBob\t0\t400");
+  b.options.level = 1;
+  b.options.playerName = "Bob";
+  ASSERT_TRUE(a.Save(path_));
+  ASSERT_TRUE(b.Save(path_));
+  EXPECT_EQ(TableIn(path_), (std::vector<std::string>{"500 Ann", "400 Bob", "10 Keep", "10 Old"}));
+  OConfig tree;
+  ASSERT_TRUE(ReadSettingsFile(path_, tree));
+  GameOptions read;
+  ReadOptions(tree, read);
+  EXPECT_EQ(read.level, 1) << "the options of the copy that saved last";
+  EXPECT_EQ(read.playerName, "Bob");
+  EXPECT_EQ(b.scores.Size(), 4u) << "the copy that saved last also shows the other's entry";
+
+  // A clears category 0 and saves again: the clearing reaches the file
+  // (B's entry, which A never showed, is not A's to clear), and B's next
+  // save neither brings the cleared records back nor loses its new one.
+  a.scores.RemoveCategory("0");
+  ASSERT_TRUE(a.Save(path_));
+  EXPECT_EQ(TableIn(path_), (std::vector<std::string>{"400 Bob", "10 Keep"}));
+  b.scores.AddRow("d\tBob\t0\t450");
+  ASSERT_TRUE(b.Save(path_));
+  EXPECT_EQ(TableIn(path_), (std::vector<std::string>{"450 Bob", "400 Bob", "10 Keep"}));
+  EXPECT_FALSE(fs::exists(path_.string() + kDamagedSuffix));
+}
+
+TEST_F(SettingsFile, TheSameEntryMadeInBothCopiesStaysTwice) {
+  Copy a, b;
+  a.Start(path_);
+  b.Start(path_);
+  a.scores.AddRow("1-1-2026\tAnn\t0\t500");
+  b.scores.AddRow("1-1-2026\tAnn\t0\t500");
+  ASSERT_TRUE(a.Save(path_));
+  ASSERT_TRUE(b.Save(path_));
+  EXPECT_EQ(TableIn(path_), (std::vector<std::string>{"500 Ann", "500 Ann"}));
+}
+
+TEST_F(SettingsFile, AFileRemovedMeanwhileIsWrittenAfresh) {
+  ASSERT_TRUE(ReplaceFile(path_, GoodFileBytes("d\tOld\t0\t10\n")));
+  Copy a;
+  a.Start(path_);
+  fs::remove(path_);
+  a.scores.AddRow("d\tAnn\t0\t500");
+  ASSERT_TRUE(a.Save(path_));
+  EXPECT_EQ(TableIn(path_), (std::vector<std::string>{"500 Ann", "10 Old"}));
 }
 
 }  // namespace

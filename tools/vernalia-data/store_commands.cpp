@@ -78,7 +78,12 @@ int RunConfig(Args args) {
     line += "[" + JsonString(entryKey) + ", " + JsonString(value) + "]";
   }
   line += "], \"text\": " + JsonString(config.WriteText()) + "}";
+  // What was read before the error still comes out: it shows where to look.
   PrintLine(line);
+  if (!ok) {
+    return Fail(path, "syntax error after " + std::to_string(config.GetEntries().size()) +
+                          " entries; the text is not a whole configuration");
+  }
   return kSuccess;
 }
 

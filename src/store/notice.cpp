@@ -1,0 +1,34 @@
+// Warnings and reports on standard error.
+#include "store/notice.h"
+
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace store {
+
+void Report(std::string_view text) {
+  // One write per line, so that lines of two threads never interleave.
+  std::string line = "vernalia: ";
+  line += text;
+  line += '\n';
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+void WarnDataFile(std::string_view file, std::string_view consequence) {
+  static std::mutex lock;
+  static std::set<std::string, std::less<>> named;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (!named.emplace(file).second) return;
+  }
+  std::string text = "warning: ";
+  text += file;
+  text += " is missing or damaged; ";
+  text += consequence;
+  Report(text);
+}
+
+}  // namespace store
