@@ -6,11 +6,16 @@
 #include <utility>
 #include <vector>
 
+#include "engine/host.h"
 #include "platform/charset.h"
 
 namespace engine {
 
 using graphics::OBitmap;
+
+namespace {
+constexpr int kClickEffect = 0;
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Control base
@@ -366,9 +371,10 @@ void OClipEdit::OnChar(int ch, int) {
       if (TextWidth() > AvailableWidth()) ++firstVisible_;
     } else {
       // Dropping it unseen would leave the player wondering where the
-      // letter went.
+      // letter went; typing makes no sound, so the click stands out too.
       ++refusals_;
       flashMs_ = kRefusedFlashMs;
+      PlayEffect(kClickEffect);
     }
   }
   // Other control characters (Tab, Enter, Escape) are keys the panel

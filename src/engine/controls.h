@@ -77,8 +77,8 @@ class OClipButton : public OClipControl {
 // A one-line text edit drawn over its clip image. Keys move the cursor and
 // edit; characters of the game's text (Windows-1252) that the edit's face
 // can draw are typed in up to the maximum length; any other character, and
-// one typed at the maximum length, is refused where the player sees it:
-// the text area flashes in inverse colours. The text scrolls one character
+// one typed at the maximum length, is refused where the player sees and
+// hears it: the text area flashes in inverse colours and the click sounds. The text scrolls one character
 // at a time when the cursor runs past the right edge of the text area. A
 // focused edit shows a caret that blinks in step with every other edit's.
 class OClipEdit : public OClipButton {

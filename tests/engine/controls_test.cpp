@@ -11,6 +11,7 @@
 
 #include "engine/controls.h"
 #include "engine/engine.h"
+#include "engine/host.h"
 #include "panel_fixtures.h"
 #include "platform/charset.h"
 
@@ -398,6 +399,8 @@ struct CharCase {
 class EditChars : public Edits, public ::testing::WithParamInterface<CharCase> {};
 
 TEST_P(EditChars, DrawableCharactersAreTypedOthersVisiblyRefused) {
+  std::vector<int> effects;
+  engine::SetEffectPlayer([&effects](int effect) { effects.push_back(effect); });
   OEngine* current = nullptr;
   panel->Show(&current);
   edit->SetFocus(true);
@@ -408,6 +411,8 @@ TEST_P(EditChars, DrawableCharactersAreTypedOthersVisiblyRefused) {
   EXPECT_EQ(edit->Accepts(c.ch & 0xFF), c.taken);
   EXPECT_EQ(edit->Flashing(), c.flashes);
   EXPECT_EQ(edit->Refusals(), c.flashes ? 1 : 0);
+  EXPECT_EQ(effects, c.flashes ? std::vector<int>{0} : std::vector<int>{}) << "the click";
+  engine::SetEffectPlayer(nullptr);
   // The player sees it: past the glyphs, the text area turns the text's
   // colour while it flashes, and back once the flash is over.
   panel->Tick(30);
