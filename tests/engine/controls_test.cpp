@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -395,6 +396,8 @@ struct CharCase {
   bool taken;
   bool flashes;
 };
+
+void PrintTo(const CharCase& c, std::ostream* os) { *os << c.name; }
 
 class EditChars : public Edits, public ::testing::WithParamInterface<CharCase> {};
 
