@@ -3,11 +3,19 @@
 #include "engine/controls.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
+
+#include "engine/host.h"
+#include "platform/charset.h"
 
 namespace engine {
 
 using graphics::OBitmap;
+
+namespace {
+constexpr int kClickEffect = 0;
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Control base
@@ -218,15 +226,21 @@ int OClipEdit::TextWidth() const {
 void OClipEdit::RedrawText() {
   const int w = std::max(1, areaWidth - leftMargin);
   const int h = std::max(1, areaHeight - topMargin);
+  graphics::TextStyle drawn = style;
+  if (flashMs_ > 0) std::swap(drawn.textColor, drawn.backColor);
   // Filled with the background colour, which then becomes the key: only
-  // the glyphs show over the clip image.
-  textImage_->Create(w, h, style.backColor & 0xFFFFFF);
+  // the glyphs show over the clip image. A refusal's flash is opaque.
+  textImage_->Create(w, h, drawn.backColor & 0xFFFFFF);
   textImage_->xOffset = leftMargin;
   textImage_->yOffset = topMargin;
-  graphics::CurrentTextStyle() = style;
+  graphics::CurrentTextStyle() = drawn;
   const size_t from = std::min(static_cast<size_t>(firstVisible_), text_.size());
   textImage_->DrawText(text_.substr(from), 0, 0);
-  textImage_->SetColorKey(-1);
+  if (flashMs_ > 0) {
+    textImage_->colorKey = -1;
+  } else {
+    textImage_->SetColorKey(-1);
+  }
   redraw.lastVisible = false;
 }
 
@@ -338,6 +352,11 @@ void OClipEdit::OnKeyDown(int key, int) {
   PlaceCaret();
 }
 
+bool OClipEdit::Accepts(int ch) const {
+  return ch >= 32 && ch <= 255 &&
+         platform::CanDrawChar(graphics::FontRequestFor(style), static_cast<unsigned char>(ch));
+}
+
 void OClipEdit::OnChar(int ch, int) {
   if (ch == kKeyBackspace) {
     if (!text_.empty() && cursor_ > 0) {
@@ -345,19 +364,33 @@ void OClipEdit::OnChar(int ch, int) {
       --cursor_;
       FitToEnd();
     }
-  } else if (ch != kKeyTab && ch != kKeyEnter) {
-    // Only plain characters: bytes of 128 and above are refused.
-    if (ch >= 32 && ch <= 127 && static_cast<int>(text_.size()) < maxLength_) {
+  } else if (ch >= 32 || ch == platform::kCharRefused) {
+    if (Accepts(ch) && static_cast<int>(text_.size()) < maxLength_) {
       text_.insert(text_.begin() + cursor_, static_cast<char>(ch));
       ++cursor_;
       if (TextWidth() > AvailableWidth()) ++firstVisible_;
+    } else {
+      // Dropping it unseen would leave the player wondering where the
+      // letter went; typing makes no sound, so the click stands out too.
+      ++refusals_;
+      flashMs_ = kRefusedFlashMs;
+      PlayEffect(kClickEffect);
     }
   }
+  // Other control characters (Tab, Enter, Escape) are keys the panel
+  // handles; they only redraw.
   RedrawText();
   PlaceCaret();
 }
 
 void OClipEdit::Tick(uint32_t elapsedMs) {
+  if (flashMs_ > 0) {
+    flashMs_ -= static_cast<int>(std::min<uint32_t>(elapsedMs, kRefusedFlashMs));
+    if (flashMs_ <= 0) {
+      flashMs_ = 0;
+      RedrawText();
+    }
+  }
   if (!caretImage_->HasPixels()) return;
   CaretBlink& blink = Blink();
   blink.accumulated += elapsedMs;

@@ -75,15 +75,19 @@ class OClipButton : public OClipControl {
 };
 
 // A one-line text edit drawn over its clip image. Keys move the cursor and
-// edit; printable characters (32 to 127) are typed in up to the maximum
-// length; the text scrolls one character at a time when the cursor runs
-// past the right edge of the text area. A focused edit shows a caret that
-// blinks in step with every other edit's.
+// edit; characters of the game's text (Windows-1252) that the edit's face
+// can draw are typed in up to the maximum length; any other character, and
+// one typed at the maximum length, is refused where the player sees and
+// hears it: the text area flashes in inverse colours and the click sounds. The text scrolls one character
+// at a time when the cursor runs past the right edge of the text area. A
+// focused edit shows a caret that blinks in step with every other edit's.
 class OClipEdit : public OClipButton {
  public:
   static constexpr int kDefaultMaxLength = 255;
   // How long the caret stays shown or hidden.
   static constexpr int kBlinkMs = 300;
+  // How long the text area stays inverted after a refused character.
+  static constexpr int kRefusedFlashMs = 250;
 
   // Takes a copy of the current text style.
   OClipEdit();
@@ -129,6 +133,14 @@ class OClipEdit : public OClipButton {
   // their colours).
   static void RestartCaretBlink();
 
+  // Whether OnChar would type `ch` (a byte of game text) were there room:
+  // a printable character the edit's face can draw.
+  bool Accepts(int ch) const;
+  // Characters refused since the edit was made, for panels that add a sound.
+  int Refusals() const { return refusals_; }
+  // The text area shows a refusal now.
+  bool Flashing() const { return flashMs_ > 0; }
+
   int leftMargin = 0;   // the text area within the clip
   int topMargin = 0;
   int areaWidth = 1;    // set to the clip's size whenever a file is loaded or copied
@@ -152,6 +164,8 @@ class OClipEdit : public OClipButton {
   std::unique_ptr<graphics::OBitmap> caretImage_;
   bool caretShown_ = false;
   graphics::Color caretColor_ = 0;  // what the caret is filled with now
+  int flashMs_ = 0;                 // left of a refusal's flash
+  int refusals_ = 0;
 };
 
 // A check box: sequence 0 unchecked, 1 checked; with six or more also 2

@@ -88,7 +88,7 @@ struct TextStyle {
   Color textColor = 0x000000;
   Color backColor = 0xFFFFFF;
   int flags = 0;
-  int charSet = 1;  // kept for callers that copy styles; glyphs are Latin-1
+  int charSet = 1;  // kept for callers that copy styles; glyphs are Windows-1252
   int pointSize = 10;
   char faceName[32] = "Arial";
 };

@@ -28,6 +28,10 @@ void PushKey(platform::EventType type, int key, uint64_t atMs = 0);
 // A key press as the SDL backend reports it: key down, the character
 // message when the key makes one, key up.
 void PushKeyStroke(int key, int ch = 0, uint64_t atMs = 0);
+// Text input from the desktop's keyboard or input method, in UTF-8: the
+// character messages the SDL backend makes of it, by the same rule (Alt
+// counts as held when SetKeyDown says so at the time of the push).
+void PushText(const std::string& utf8, uint64_t atMs = 0);
 size_t PendingEvents();
 
 // The virtual-key state IsKeyDown reports; key events do not change it.

@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 
+#include "platform/charset.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 
@@ -268,6 +269,16 @@ void PushKeyStroke(int key, int ch, uint64_t atMs) {
     PushEvent(c, atMs);
   }
   PushKey(platform::EventType::KeyUp, key, atMs);
+}
+
+void PushText(const std::string& utf8, uint64_t atMs) {
+  constexpr int kVkAlt = 18;
+  for (int ch : platform::TextInputChars(utf8, platform::IsKeyDown(kVkAlt))) {
+    platform::Event c;
+    c.type = platform::EventType::Char;
+    c.ch = ch;
+    PushEvent(c, atMs);
+  }
 }
 
 size_t PendingEvents() { return S().script.size(); }

@@ -19,7 +19,7 @@ uint64_t NowMs();
 // ---------------------------------------------------------------------------
 // Window events, already in the terms the window class uses: Windows
 // virtual-key numbers, client coordinates of the 800x600 picture, character
-// codes as single bytes.
+// codes as single bytes of the game's text (Windows-1252, charset.h).
 
 enum class EventType {
   None,
@@ -33,7 +33,8 @@ enum class EventType {
   KeyUp,
   SysKeyDown,   // a key pressed while Alt is held, or Alt itself
   SysKeyUp,
-  Char,         // one character byte: printable input or 8, 9, 13, 27
+  Char,         // one character byte: printable input, 8, 9, 13, 27, or 26
+                // for a character the game's text cannot hold
   Activate,     // the window gained or lost the focus
   Size,         // the client area changed size
   Paint,        // the picture was lost and must be drawn again
@@ -102,8 +103,8 @@ void Present();
 void GetScreenSize(int& width, int& height);
 // Mouse position in client coordinates of the picture; false when unknown.
 bool GetCursorPos(int& x, int& y);
-// Clipboard text as single-byte characters (code points above 255 dropped);
-// false when the clipboard holds no text.
+// Clipboard text as game text, each character it cannot hold replaced by
+// kCharRefused (charset.h); false when the clipboard holds no text.
 bool GetClipboardText(std::string& text);
 // A blocking message box; the text is also written to standard error.
 void ShowMessageBox(const char* caption, const char* text);
@@ -129,8 +130,14 @@ struct TextCoverage {
   std::vector<uint8_t> coverage;
 };
 
-// Text bytes are single-byte characters (Windows-1252 / Latin-1).
+// Text bytes are single-byte characters in Windows-1252 (charset.h).
 bool RasterizeText(const FontRequest& font, const std::string& text, TextCoverage& out);
 bool MeasureText(const FontRequest& font, const std::string& text, int& width, int& height);
+// Whether the face draws this byte as a character: false for control
+// characters, DEL, the bytes Windows-1252 leaves unassigned and characters
+// the face has no glyph for. When no face can be opened at all nothing is
+// drawn anyway; then every assigned printable byte counts as drawable, so
+// that typing still works.
+bool CanDrawChar(const FontRequest& font, unsigned char ch);
 
 }  // namespace platform

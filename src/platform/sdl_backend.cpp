@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/charset.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -186,37 +187,11 @@ void Push(EventType type, int x = 0, int y = 0, int key = 0, int ch = 0) {
   B().pending.push_back(e);
 }
 
-// The game's text is single-byte: of UTF-8 text only code points up to 255
-// survive, as Latin-1 bytes.
-std::string Utf8ToLatin1(const char* utf8) {
-  std::string out;
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-  while (*p) {
-    unsigned code = *p;
-    int extra = 0;
-    if ((*p & 0xE0) == 0xC0) {
-      code = *p & 0x1F;
-      extra = 1;
-    } else if ((*p & 0xF0) == 0xE0) {
-      code = *p & 0x0F;
-      extra = 2;
-    } else if ((*p & 0xF8) == 0xF0) {
-      code = *p & 0x07;
-      extra = 3;
-    } else if (*p >= 0x80) {
-      code = 0x100;  // a stray continuation byte: dropped
-    }
-    ++p;
-    for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) code = (code << 6) | (*p & 0x3F);
-    if (code <= 255) out.push_back(static_cast<char>(code));
-  }
-  return out;
-}
-
+// Text input arrives composed (dead keys, AltGr, input methods); it becomes
+// one character message per character of game text.
 void PushText(const char* utf8) {
-  for (unsigned char c : Utf8ToLatin1(utf8)) {
-    if (c >= 32 && c != 127) Push(EventType::Char, 0, 0, 0, c);
-  }
+  const bool alt = (SDL_GetModState() & KMOD_ALT) != 0;
+  for (int ch : TextInputChars(utf8, alt)) Push(EventType::Char, 0, 0, 0, ch);
 }
 
 void Translate(const SDL_Event& e) {
@@ -259,7 +234,7 @@ void Translate(const SDL_Event& e) {
       break;
     }
     case SDL_TEXTINPUT:
-      if (!(SDL_GetModState() & KMOD_ALT)) PushText(e.text.text);
+      PushText(e.text.text);
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
@@ -634,7 +609,7 @@ bool GetClipboardText(std::string& text) {
   if (!EnsureVideo() || !SDL_HasClipboardText()) return false;
   char* utf8 = SDL_GetClipboardText();
   if (!utf8) return false;
-  text = Utf8ToLatin1(utf8);
+  text = Utf8ToGameText(utf8);
   SDL_free(utf8);
   return true;
 }

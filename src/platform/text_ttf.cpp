@@ -11,6 +11,7 @@
 #include <string>
 #include <tuple>
 
+#include "platform/charset.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -107,21 +108,6 @@ FontCache& Fonts() {
   return cache;
 }
 
-// The game's text is single-byte Latin-1; SDL_ttf wants UTF-8.
-std::string Latin1ToUtf8(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() * 2);
-  for (unsigned char c : text) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 bool MeasureText(const FontRequest& font, const std::string& text, int& width, int& height) {
@@ -129,7 +115,7 @@ bool MeasureText(const FontRequest& font, const std::string& text, int& width, i
   if (!face) return false;
   int w = 0;
   int h = 0;
-  if (!text.empty() && TTF_SizeUTF8(face, Latin1ToUtf8(text).c_str(), &w, &h) != 0) return false;
+  if (!text.empty() && TTF_SizeUTF8(face, GameTextToUtf8(text).c_str(), &w, &h) != 0) return false;
   width = w;
   height = TTF_FontHeight(face);
   return true;
@@ -147,7 +133,7 @@ bool RasterizeText(const FontRequest& font, const std::string& text, TextCoverag
   // values are the coverage itself.
   const SDL_Color white{255, 255, 255, 255};
   const SDL_Color black{0, 0, 0, 255};
-  SDL_Surface* surface = TTF_RenderUTF8_Shaded(face, Latin1ToUtf8(text).c_str(), white, black);
+  SDL_Surface* surface = TTF_RenderUTF8_Shaded(face, GameTextToUtf8(text).c_str(), white, black);
   if (!surface) return false;
   out.width = surface->w;
   out.height = surface->h;
@@ -162,6 +148,14 @@ bool RasterizeText(const FontRequest& font, const std::string& text, TextCoverag
   }
   SDL_FreeSurface(surface);
   return true;
+}
+
+bool CanDrawChar(const FontRequest& font, unsigned char ch) {
+  const char32_t code = GameCharToUnicode(ch);
+  if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) return false;
+  TTF_Font* face = Fonts().Get(font);
+  if (!face) return true;
+  return TTF_GlyphIsProvided32(face, code) != 0;
 }
 
 }  // namespace platform

@@ -268,7 +268,10 @@ int AGameOverWnd::OnKeyDown(int key, int modifiers) {
 }
 
 void AGameOverWnd::OnChar(int ch, int modifiers) {
-  if (nameEdit_ && nameOffered_ && (ch == engine::kKeyBackspace || (ch & 0xFF) >= 32)) {
+  // A character the edit refuses leaves the offered name as it was: the
+  // edit flashes, and nothing the player did not ask for is lost.
+  if (nameEdit_ && nameOffered_ &&
+      (ch == engine::kKeyBackspace || nameEdit_->Accepts(ch & 0xFF))) {
     nameEdit_->SetText("");
     nameOffered_ = false;
     if (ch == engine::kKeyBackspace) return;

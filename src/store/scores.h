@@ -13,7 +13,7 @@ namespace store {
 
 struct TScoresTableRec {
   std::string date;  // day-month-year, or a filler's text
-  std::string name;  // as entered, at most 25 characters
+  std::string name;  // as entered, at most 25 characters of game text (Windows-1252)
   std::string code;  // category: game kind * 100 + level, in decimal
 };
 

@@ -6,12 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/controls.h"
 #include "engine/engine.h"
+#include "engine/host.h"
 #include "panel_fixtures.h"
+#include "platform/charset.h"
 
 namespace {
 
@@ -385,30 +388,88 @@ TEST_F(Edits, CursorKeysAndDeletion) {
   EXPECT_EQ(edit->Text(), "ad");
 }
 
+// What the edit makes of each byte of game text (Windows-1252) handed to
+// it: typed, refused where the player sees it, or passed over as a key.
 struct CharCase {
+  const char* name;
   int ch;  // as the window hands it over: a signed byte
   bool taken;
+  bool flashes;
 };
+
+void PrintTo(const CharCase& c, std::ostream* os) { *os << c.name; }
 
 class EditChars : public Edits, public ::testing::WithParamInterface<CharCase> {};
 
-TEST_P(EditChars, OnlyPlainCharactersAreTyped) {
+TEST_P(EditChars, DrawableCharactersAreTypedOthersVisiblyRefused) {
+  std::vector<int> effects;
+  engine::SetEffectPlayer([&effects](int effect) { effects.push_back(effect); });
+  OEngine* current = nullptr;
+  panel->Show(&current);
   edit->SetFocus(true);
-  panel->OnChar(GetParam().ch, 0);
-  EXPECT_EQ(edit->Text().size(), GetParam().taken ? 1u : 0u);
+  panel->Tick(30);
+  const CharCase& c = GetParam();
+  panel->OnChar(c.ch, 0);
+  EXPECT_EQ(edit->Text(), c.taken ? std::string(1, static_cast<char>(c.ch)) : "");
+  EXPECT_EQ(edit->Accepts(c.ch & 0xFF), c.taken);
+  EXPECT_EQ(edit->Flashing(), c.flashes);
+  EXPECT_EQ(edit->Refusals(), c.flashes ? 1 : 0);
+  EXPECT_EQ(effects, c.flashes ? std::vector<int>{0} : std::vector<int>{}) << "the click";
+  engine::SetEffectPlayer(nullptr);
+  // The player sees it: past the glyphs, the text area turns the text's
+  // colour while it flashes, and back once the flash is over.
+  panel->Tick(30);
+  EXPECT_EQ(headless::PixelAt(100, 30), c.flashes ? 0x00FF00u : 0x002800u);
+  for (int t = 0; t < OClipEdit::kRefusedFlashMs / 30; ++t) panel->Tick(30);
+  EXPECT_FALSE(edit->Flashing());
+  EXPECT_EQ(headless::PixelAt(100, 30), 0x002800u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, EditChars,
-                         ::testing::Values(CharCase{31, false}, CharCase{27, false}, CharCase{32, true},
-                                           CharCase{'z', true}, CharCase{127, true},
-                                           CharCase{-128, false},   // 128
-                                           CharCase{-56, false},    // 200
-                                           CharCase{-1, false}));   // 255
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, EditChars,
+    ::testing::Values(CharCase{"space", 32, true, false}, CharCase{"z", 'z', true, false},
+                      CharCase{"at_sign", '@', true, false}, CharCase{"braces", '{', true, false},
+                      CharCase{"euro", -128, true, false},        // 0x80
+                      CharCase{"oe", -100, true, false},          // 0x9C
+                      CharCase{"y_diaeresis_cap", -97, true, false},  // 0x9F
+                      CharCase{"e_grave_cap", -56, true, false},  // 0xC8
+                      CharCase{"sharp_s", -33, true, false},      // 0xDF
+                      CharCase{"n_tilde", -15, true, false},      // 0xF1
+                      CharCase{"y_diaeresis", -1, true, false},   // 0xFF
+                      CharCase{"unassigned_81", -127, false, true},
+                      CharCase{"unassigned_9d", -99, false, true},
+                      CharCase{"delete", 127, false, true},
+                      CharCase{"not_game_text", platform::kCharRefused, false, true},
+                      CharCase{"unit_separator", 31, false, false},
+                      CharCase{"escape", 27, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An accented letter is drawn with its accent, not as its base letter or a
+// missing-glyph box.
+TEST_F(Edits, AccentedLettersAreDrawnWithTheirAccents) {
+  auto drawn = [this](const std::string& text) {
+    edit->SetText(text);
+    std::vector<graphics::Color> pixels;
+    const graphics::OBitmap& image = edit->TextImage();
+    for (int y = 0; y < image.Height(); ++y) {
+      for (int x = 0; x < image.Width(); ++x) pixels.push_back(image.PixelAt(x, y));
+    }
+    return pixels;
+  };
+  const std::vector<std::pair<std::string, std::string>> pairs = {
+      {"e", "\xE9"}, {"U", "\xDC"}, {"n", "\xF1"}, {"c", "\xE7"}, {"a", "\xE3"}, {"E", "\x80"}};
+  for (const auto& [plain, accented] : pairs) {
+    SCOPED_TRACE(accented);
+    EXPECT_NE(drawn(plain), drawn(accented));
+    EXPECT_NE(drawn(accented), drawn("\x81")) << "a real glyph, not the face's missing one";
+  }
+}
 
 TEST_F(Edits, StopsAtTheMaximumLength) {
   edit->SetFocus(true);
   Type(std::string(300, 'x'));
   EXPECT_EQ(edit->Text().size(), 255u);
+  EXPECT_EQ(edit->Refusals(), 45) << "each character past the limit is refused visibly";
   edit->SetMaxLength(50);
   edit->SetText("");
   Type(std::string(60, 'y'));

@@ -140,6 +140,10 @@ TEST_F(ScoresTest, OfferedNameIsReplacedByTypingAndKeptByCaretKeys) {
       {"Ann", {kDelete}, "", "Anonymous"},     // Delete clears it at once
       {"Ann", {}, "\b", "Anonymous"},          // so does Backspace
       {"Ann", {}, "\bZ", "Z"},
+      {"", {}, "\xDC\xEF", "\xDC\xEF"},          // accented letters replace it too
+      {"Ann", {}, "J\xFCrgen", "J\xFCrgen"},
+      {"Ann", {}, "\x1A", "Ann"},              // a refused character keeps it
+      {"Ann", {}, "\x81", "Ann"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.offered + "/" + c.typed);
@@ -164,8 +168,9 @@ TEST_F(ScoresTest, NameEditTakesFiftyCharacters) {
   for (int i = 0; i < 10; ++i) Type("\b");
   Type(std::string(60, 'x'));
   EXPECT_EQ(gameOver->NameEdit()->Text().size(), 50u);
-  Type("\xE9");  // above 127: refused
+  Type("\xE9");  // full: refused, where the player sees it
   EXPECT_EQ(gameOver->NameEdit()->Text().size(), 50u);
+  EXPECT_TRUE(gameOver->NameEdit()->Flashing());
 }
 
 TEST_F(ScoresTest, ScoreThatDoesNotQualifyAsksForNoNameAndStartsANewGame) {

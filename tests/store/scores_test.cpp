@@ -178,5 +178,24 @@ TEST(ScoresTable, MergedRecordsGoAfterOwnRecordsOfTheSameScore) {
       << "the merged record counts as the newer one";
 }
 
+// Names are bytes of the game's text (Windows-1252): accented letters, the
+// euro sign and marks that are separators elsewhere (0x85 is a line break in
+// Latin-1's C1 range, 0xA0 a no-break space) stay inside their field.
+TEST(ScoresTable, AccentedNamesComeBackByteForByte) {
+  const std::vector<std::string> names = {
+      "J\xFCrgen \xD1o\xF1o \xC9lise", "Fran\xE7oise C\x9Cur", "Jo\xE3o Gon\xE7" "alves",
+      "\x80 \x85 \xA0 \xFF", "\xC0\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9\xCA\xCB"};
+  TScoresTable table;
+  for (size_t i = 0; i < names.size(); ++i) {
+    table.AddRow("1-2-2024\t" + names[i] + "\t0\t" + std::to_string(100 - static_cast<int>(i)));
+  }
+  TScoresTable again;
+  again.ReadRows(table.WriteRows());
+  EXPECT_EQ(Walk(again), Walk(table));
+  ASSERT_EQ(again.Size(), names.size());
+  size_t i = 0;
+  for (const auto& [score, rec] : again.Best()) EXPECT_EQ(rec.name, names[i++]);
+}
+
 }  // namespace
 }  // namespace store

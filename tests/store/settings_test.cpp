@@ -117,6 +117,43 @@ TEST_F(SettingsFile, KeysOfOtherNamesSurviveASave) {
   EXPECT_EQ(again.GetInt("zzz", 0), 7);
 }
 
+// The table and the player's name are stored as the bytes of the game's
+// text, exactly as earlier versions stored their plain names: a file from
+// an earlier version reads back unchanged, and one written now keeps each
+// accented letter as its single byte (which earlier versions draw as the
+// same Latin-1 letter), never as a multi-byte sequence.
+TEST_F(SettingsFile, NamesOfEarlierVersionsAndAccentedNamesBothReadBack) {
+  const std::string earlier =
+      "Game = {\n\tOptions = {\n\t\tAutosave=0\n\t\tPlayerName=\"Ada\"\n\t}\n"
+      "\tScores = {\n\t\tTable=\"1-1-2020\\tAda\\t0\\t4711\\n"
+      "00-00-00\\tNOBODY\\t0\\t0\\n\"\n\t}\n}\n";
+  ASSERT_TRUE(WriteEncipheredFile(path_, earlier, kSettingsKey));
+  OConfig tree;
+  ASSERT_TRUE(ReadSettingsFile(path_, tree));
+  GameOptions o;
+  ASSERT_TRUE(ReadOptions(tree, o));
+  EXPECT_EQ(o.playerName, "Ada");
+  EXPECT_EQ(o.scoresTable, "1-1-2020\tAda\t0\t4711\n00-00-00\tNOBODY\t0\t0\n");
+
+  const std::string name = "J\xFCrgen \xD1o\xF1o \xC9lise";
+  o.playerName = name;
+  o.scoresTable = "5-3-2024\t" + name + "\t0\t900\n" + o.scoresTable;
+  StoreOptions(o, tree);
+  ASSERT_TRUE(WriteSettingsFile(path_, tree));
+  std::string text;
+  ASSERT_TRUE(ReadEncipheredFile(path_, text, kSettingsKey));
+  EXPECT_NE(text.find("PlayerName=\"" + name + "\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\\t" + name + "\\t0\\t900"), std::string::npos) << text;
+  EXPECT_NE(text.find("\\tAda\\t0\\t4711"), std::string::npos) << text;
+
+  OConfig again;
+  ASSERT_TRUE(ReadSettingsFile(path_, again));
+  GameOptions read;
+  ASSERT_TRUE(ReadOptions(again, read));
+  EXPECT_EQ(read.playerName, name);
+  EXPECT_EQ(read.scoresTable, o.scoresTable);
+}
+
 TEST(SettingsOptions, ForeignKeysTheNotationCannotWriteBackAreDropped) {
   // An empty dotted component, a name that reads back as a list, and a
   // group under one of our own keys each used to swallow or spoil entries

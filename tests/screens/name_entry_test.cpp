@@ -1,0 +1,182 @@
+// Names in the player's own letters through the whole game on the headless
+// backend: text input as the desktop sends it (UTF-8, composed) is typed
+// into the game-over name entry, shown there, stored in the settings file
+// when the game closes, and listed again by the next run's top ten; a
+// letter the game's text cannot hold flashes the entry instead of vanishing.
+// Skipped without a data tree.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/main_window.h"
+#include "engine/controls.h"
+#include "game/battlefield.h"
+#include "platform/charset.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "screens/scores.h"
+#include "store/scores.h"
+#include "store/settings.h"
+#include "text/scroll_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kTick = 30;
+constexpr int kKeySpace = 32;
+constexpr int kKeyEnter = 13;
+constexpr int kKeyF7 = 118;
+constexpr int kKeyAlt = 18;
+constexpr uint32_t kEditText = 0x00FF00;  // the name entry's text colour
+
+class NameEntryTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    // VERNALIA_TEST_DATA_DIR lets a build without the game (the sanitizer
+    // build) borrow the normal build's data tree.
+    const char* named = std::getenv("VERNALIA_TEST_DATA_DIR");
+    const fs::path data = named ? named : VERNALIA_TEST_DATA;
+    std::error_code error;
+    if (!fs::is_regular_file(data / "vernalia.cfg", error) ||
+        !fs::is_regular_file(data / "clp/bck.clp", error)) {
+      GTEST_SKIP() << "no data tree in " << data;
+    }
+    const char* base = std::getenv("VERNALIA_TEST_TMP");
+    home_ = fs::path(base ? base : fs::temp_directory_path().string()) /
+            ("names_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(home_);
+    fs::create_directories(home_);
+    setenv("XDG_DATA_HOME", home_.c_str(), 1);
+    oldCwd_ = fs::current_path();
+    fs::current_path(data);
+    headless::Reset();
+    headless::SetScreenSize(1280, 1024);
+    headless::SetForeground(true);
+    Open();
+  }
+
+  void TearDown() override {
+    Close();
+    if (!oldCwd_.empty()) fs::current_path(oldCwd_);
+  }
+
+  void Open() {
+    window_ = std::make_unique<OMainWindow>();
+    window_->SetTickPeriod(kTick);
+    ASSERT_TRUE(window_->Create("Vernalia", "OMainWindow", 800, 600, 1));
+    window_->Show();
+  }
+
+  // Closes the window as the player would, which saves the settings.
+  void Close() {
+    if (window_ && window_->windowExists) {
+      window_->closeConfirmed = true;
+      window_->Close();
+      window_->Run();
+    }
+    window_.reset();
+  }
+
+  // Hands every pending platform event to the window, as its loop does,
+  // then lets a tick draw what changed.
+  void Deliver() {
+    platform::Event e;
+    while (platform::PollEvent(e)) window_->Dispatch(e);
+    Ticks(1);
+  }
+
+  void Ticks(int count) {
+    for (int i = 0; i < count; ++i) {
+      headless::AdvanceTime(kTick);
+      window_->OnTick(kTick);
+    }
+  }
+
+  // Whether the name entry's text area, right of the caret, shows the
+  // text colour: the look of a refusal's flash.
+  bool EntryFlashesOnScreen(const screens::AGameOverWnd& dialog) {
+    const engine::OClipEdit* edit = dialog.NameEdit();
+    const int x = dialog.x + static_cast<int>(edit->x) + edit->CaretImage().xOffset + 8;
+    const int y = dialog.y + static_cast<int>(edit->y) + edit->topMargin + 2;
+    EXPECT_LT(x, dialog.x + static_cast<int>(edit->x) + edit->areaWidth) << "room right of the name";
+    return headless::PixelAt(x, y) == kEditText;
+  }
+
+  game::BattleField& Screen() { return *window_->gameScreen; }
+
+  fs::path home_;
+  fs::path oldCwd_;
+  std::unique_ptr<OMainWindow> window_;
+};
+
+TEST_F(NameEntryTest, AccentedNameIsTypedShownStoredAndListedAgain) {
+  const std::string typed = "J\u00FCrgen \u00D1o\u00F1o \u00C9lise";
+  const std::string stored = platform::Utf8ToGameText(typed);
+  ASSERT_EQ(stored, "J\xFCrgen \xD1o\xF1o \xC9lise");
+
+  window_->OnKeyDown(kKeySpace, 0);
+  Ticks(60);
+  window_->OnKeyDown(kKeyF7, 0);
+  auto* gameOver = dynamic_cast<screens::AGameOverWnd*>(window_->currentPanel);
+  ASSERT_NE(gameOver, nullptr);
+  ASSERT_NE(gameOver->NameEdit(), nullptr);
+
+  headless::PushText(typed);
+  Deliver();
+  EXPECT_EQ(gameOver->NameEdit()->Text(), stored) << "the offered name is typed over";
+  EXPECT_FALSE(EntryFlashesOnScreen(*gameOver));
+
+  // A letter of no language the game speaks, and an AltGr letter of a
+  // German keyboard: the first flashes the entry and leaves the name alone,
+  // the second is typed and then taken back.
+  headless::PushText("\u0142");
+  Deliver();
+  EXPECT_EQ(gameOver->NameEdit()->Text(), stored);
+  EXPECT_TRUE(EntryFlashesOnScreen(*gameOver)) << "refused where the player sees it";
+  Ticks(engine::OClipEdit::kRefusedFlashMs / static_cast<int>(kTick) + 1);
+  EXPECT_FALSE(EntryFlashesOnScreen(*gameOver)) << "and only for a moment";
+  headless::SetKeyDown(kKeyAlt, true);
+  headless::PushText("\u20AC");
+  headless::SetKeyDown(kKeyAlt, false);
+  Deliver();
+  EXPECT_EQ(gameOver->NameEdit()->Text(), stored + "\x80");
+  headless::PushKeyStroke(8, 8);
+  headless::PushKeyStroke(kKeyEnter, kKeyEnter);
+  Deliver();
+
+  auto* topTen = dynamic_cast<screens::ATop10Wnd*>(window_->currentPanel);
+  ASSERT_NE(topTen, nullptr);
+  EXPECT_EQ(topTen->NameText(0)->SourceText(), stored + " \n ");
+  EXPECT_EQ(Screen().playerName, stored);
+  headless::PushKeyStroke(kKeyEnter, kKeyEnter);
+  Deliver();
+  EXPECT_EQ(window_->currentPanel, window_->gameScreen.get());
+  Close();
+
+  // The settings file holds the name as typed.
+  store::OConfig tree;
+  ASSERT_TRUE(store::ReadSettingsFile(home_ / "vernalia" / store::kSettingsFileName, tree));
+  store::GameOptions options;
+  ASSERT_TRUE(store::ReadOptions(tree, options));
+  EXPECT_EQ(platform::GameTextToUtf8(options.playerName), typed);
+  store::TScoresTable saved;
+  saved.ReadRows(options.scoresTable);
+  ASSERT_GT(saved.Size(), 0u);
+  EXPECT_EQ(platform::GameTextToUtf8(saved.Best().begin()->second.name), typed);
+
+  // The next run lists it and offers it again.
+  Open();
+  ASSERT_GT(Screen().scoreTable.Size(), 0u);
+  EXPECT_EQ(Screen().scoreTable.Best().begin()->second.name, stored);
+  EXPECT_EQ(Screen().playerName, stored);
+  window_->ShowTopTenDialog();
+  topTen = dynamic_cast<screens::ATop10Wnd*>(window_->currentPanel);
+  ASSERT_NE(topTen, nullptr);
+  EXPECT_EQ(topTen->NameText(0)->SourceText(), stored + " \n ");
+}
+
+}  // namespace
