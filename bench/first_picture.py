@@ -4,13 +4,14 @@ running X display (Xvfb will do), as the player would see it.
 
     DISPLAY=:N python3 bench/first_picture.py build/game/vernalia [--runs 5]
 
-Every millisecond or two the script asks the X server for the top-level
-window and reads back what the screen shows there. Once the window has held
-still for a second, what it shows is taken as the intro picture; the run then
+As often as the X server answers, the script asks it for the top-level
+window and reads back a grid of what the screen shows there. The run
 reports, from the moment the process was started:
   shown     the window first appeared on the screen,
-  picture   the screen first showed the finished picture in it,
-  black     how long the window showed (nearly) black before that.
+  picture   the screen first showed a picture in it (four fifths of the
+            grid neither black nor white: an unpainted window shows black,
+            or the root window's black and white weave through it),
+  black     how long the window showed (nearly) all black before that.
 The game is then asked to end. Needs only libX11.
 """
 import argparse
@@ -125,70 +126,69 @@ class Screen:
         return tuple(out)
 
 
-def match(a, b):
-    return sum(1 for p, q in zip(a, b) if p == q) / len(a)
+def channels(p):
+    return (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF
 
 
 def black(a):
-    return sum(1 for p in a if p < 0x101010) / len(a)
+    return sum(1 for p in a if max(channels(p)) <= 8) / len(a)
 
 
-def one_run(screen, command, settle, limit):
+def drawn(a):
+    return sum(1 for p in a if max(channels(p)) > 8 and min(channels(p)) < 0xF0) / len(a)
+
+
+def one_run(screen, command, linger, limit):
     start = time.monotonic()
     game = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    frames = []  # (seconds since start, rectangle, samples)
-    still_since = None
+    frames = []  # (seconds since start, samples)
+    picture_at = None
     while time.monotonic() - start < limit:
         now = time.monotonic() - start
-        shown = [w for w in screen.windows()]
+        shown = screen.windows()
         if shown:
             _, x, y, w, h = shown[-1]
             picture = screen.samples(x, y, w, h)
             if picture is not None:
-                if frames and frames[-1][1] == (x, y, w, h) and frames[-1][2] == picture:
-                    still_since = still_since if still_since is not None else now
-                    if now - still_since >= settle:
-                        break
-                else:
-                    still_since = None
-                frames.append((now, (x, y, w, h), picture))
-        time.sleep(0.001)
+                frames.append((now, picture))
+                if picture_at is None and drawn(picture) >= 0.8:
+                    picture_at = now
+        if picture_at is not None and now - picture_at >= linger:
+            break
+        time.sleep(0.0005)
     game.send_signal(signal.SIGTERM)
     try:
         game.wait(timeout=10)
     except subprocess.TimeoutExpired:
         game.kill()
         game.wait()
-    if not frames:
+    if not frames or picture_at is None:
         return None
-    final_rect, final = frames[-1][1], frames[-1][2]
-    shown_at = frames[0][0]
-    picture_at = next(t for t, r, p in frames if r == final_rect and match(p, final) >= 0.97)
     black_ms = 0.0
-    for (t, r, p), following in zip(frames, frames[1:] + [(picture_at, None, None)]):
+    for (t, p), (following, _) in zip(frames, frames[1:]):
         if t >= picture_at:
             break
         if black(p) >= 0.9:
-            black_ms += (min(following[0], picture_at) - t) * 1000
+            black_ms += (min(following, picture_at) - t) * 1000
     polls = len(frames)
-    return shown_at * 1000, picture_at * 1000, black_ms, polls
+    return frames[0][0] * 1000, picture_at * 1000, black_ms, polls
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("game")
-    parser.add_argument("args", nargs="*", help="passed on to the game")
+    parser.add_argument("args", nargs=argparse.REMAINDER, help="passed on to the game")
     parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--settle", type=float, default=1.0, help="seconds the picture must hold still")
+    parser.add_argument("--linger", type=float, default=0.3, help="seconds to watch after the picture")
     parser.add_argument("--limit", type=float, default=15.0, help="seconds before a run is given up")
     options = parser.parse_args()
     screen = Screen()
     os.environ.setdefault("SDL_AUDIODRIVER", "dummy")
     results = []
     for run in range(options.runs):
-        result = one_run(screen, [options.game] + options.args, options.settle, options.limit)
+        result = one_run(screen, [options.game] + options.args, options.linger, options.limit)
         if result is None:
-            print(f"run {run + 1}: no window appeared")
+            print(f"run {run + 1}: no picture appeared")
             continue
         shown, picture, black_ms, polls = result
         results.append(result)

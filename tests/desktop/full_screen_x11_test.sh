@@ -29,6 +29,8 @@ exec 3>&-
 for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 [ -s "$tmp/display" ] || { cat "$tmp/xvfb.log"; echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=:$(head -n1 "$tmp/display")
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool getdisplaygeometry >/dev/null 2>&1 || { cat "$tmp/xvfb.log"; echo "FAIL: no answer from $DISPLAY"; exit 1; }
 
 "$game" --windowed >"$tmp/game.log" 2>&1 &
 game_pid=$!

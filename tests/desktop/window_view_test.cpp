@@ -149,8 +149,12 @@ class WindowView : public testing::Test {
       ToWindow(px, py, wx, wy);
       EXPECT_EQ(headless::WindowPixelAt(wx, wy), headless::PixelAt(px, py)) << when << ": picture " << px << "," << py;
     }
-    if (v.x > 0) EXPECT_EQ(headless::WindowPixelAt(v.x - 1, v.y), 0u) << when << ": the border";
-    if (v.y > 0) EXPECT_EQ(headless::WindowPixelAt(v.x, v.y - 1), 0u) << when << ": the border";
+    if (v.x > 0) {
+      EXPECT_EQ(headless::WindowPixelAt(v.x - 1, v.y), 0u) << when << ": the border";
+    }
+    if (v.y > 0) {
+      EXPECT_EQ(headless::WindowPixelAt(v.x, v.y - 1), 0u) << when << ": the border";
+    }
   }
 
   std::unique_ptr<OMainWindow> window_;
