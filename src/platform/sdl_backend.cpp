@@ -5,10 +5,11 @@
 // display) the picture is scaled and letterboxed, and mouse positions are
 // mapped back into picture coordinates. Both follow the size the window
 // really has on the screen, read again after every change, never the size
-// that was asked for: a desktop may grant another one, or none. Scaling keeps the art sharp: whole
-// multiples repeat pixels exactly; any other factor first repeats pixels up
-// to the next whole multiple and then filters down, so edges stay crisp
-// without the unevenness of plain nearest-neighbour.
+// that was asked for: a desktop may grant another one, or none. Scaling
+// keeps the art sharp: whole multiples repeat pixels exactly; any other
+// factor first repeats pixels up to the next whole multiple and then
+// filters down, so edges stay crisp without the unevenness of plain
+// nearest-neighbour.
 // SDL's events are translated here into the window messages the game knows:
 // Windows virtual-key numbers, Alt combinations as system keys, character
 // messages for text and for Backspace, Tab, Enter and Escape.
@@ -466,8 +467,6 @@ void DestroyWindow() {
 }
 
 bool HasWindow() { return B().window != nullptr; }
-
-void Present();
 
 void ShowWindow() {
   Backend& b = B();

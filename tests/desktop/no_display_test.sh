@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # With no display that answers (an X display nobody serves, or only a dead
 # Wayland socket), the game must not run on unseen: it ends within a second
-# with the window-creation message and exit status 1, and writes nothing
-# into the player's data folder.
+# (beyond what starting the program costs) with the window-creation message
+# and exit status 1, and writes nothing into the player's data folder.
 #   no_display_test.sh GAME
 set -u
 game=$1
@@ -16,6 +16,12 @@ chmod 700 "$tmp/run"
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 export SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=$tmp/run
 unset SDL_VIDEODRIVER VERNALIA_DATA
+
+# What merely starting the program costs here (a sanitizer build under load
+# takes most of a second for it): the second allowed is on top of that.
+start=$(date +%s%N)
+"$game" --version >/dev/null 2>&1
+base_ms=$((($(date +%s%N) - start) / 1000000))
 
 # An X display number no server listens on.
 number=99
@@ -37,13 +43,13 @@ check() {
     fail "$name: still running after 10 s"
   else
     [ $code -eq 1 ] || fail "$name: exit status $code, not 1"
-    [ $ms -le 1000 ] || fail "$name: took $ms ms"
+    [ $ms -le $((base_ms + 1000)) ] || fail "$name: took $ms ms (starting at all: $base_ms ms)"
   fi
   grep -q "Can't create window" "$tmp/$name.out" || { cat "$tmp/$name.out"; fail "$name: no window-creation message"; }
   local written
   written=$(find "$home" -type f)
   [ -z "$written" ] || fail "$name: wrote $written"
-  echo "$name: status $code in $ms ms"
+  echo "$name: status $code in $ms ms (starting at all: $base_ms ms)"
 }
 
 check x11_no_server DISPLAY=":$number"
