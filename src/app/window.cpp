@@ -54,11 +54,13 @@ bool OWindow::Create(const char* title, const char* /*className*/, unsigned w, u
 }
 
 void OWindow::Show() {
-  platform::ShowWindow();
+  // The first frame is drawn and handed over while the window is still
+  // hidden, so the window opens with its picture instead of an empty frame.
   ownDeviceContext = false;
   OnPaint();
   ownDeviceContext = true;
   platform::Present();
+  platform::ShowWindow();
 }
 
 int OWindow::Run() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/view.h"
 
 namespace headless {
 
@@ -54,6 +55,10 @@ struct Record {
   int waits = 0;                  // calls of WaitEvent with a time-out
   std::vector<int> waitTimeouts;  // the time-outs asked for, in order
   std::vector<std::vector<int>> changedRects;  // left, top, right, bottom per MarkChanged
+  // The picture as it stood when the window was first shown, and how many
+  // presents had happened by then (-1: never shown).
+  std::vector<uint32_t> firstShownPicture;
+  int presentsBeforeShown = -1;
 };
 Record& Recorded();
 
@@ -63,6 +68,18 @@ void SetCursorPos(int x, int y);
 void SetForeground(bool foreground);
 // Makes EnterFullScreen fail, as a platform that refuses would.
 void RefuseFullScreen(bool refuse);
+
+// The window on the screen: its drawable size follows the picture while
+// windowed and becomes the screen's in full screen. ResizeWindow stands for
+// the player (or the desktop) giving the window another size: it reports a
+// Size event as SDL would. The view and the window's pixels are those the
+// SDL backend shows; PushWindowMouse takes a point of the window and hands
+// it to the program mapped through the view in force when it is taken.
+void ResizeWindow(int width, int height);
+void DrawableSize(int& width, int& height);
+platform::PictureView WindowView();
+uint32_t WindowPixelAt(int x, int y);  // black on the border and outside
+void PushWindowMouse(platform::EventType type, int x, int y, uint64_t atMs = 0);
 
 // The window's picture as it stands (presented or not).
 uint32_t PixelAt(int x, int y);  // 0x00RRGGBB; 0 outside the picture

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <iterator>
 #include <map>
 
 #include "platform/charset.h"
@@ -20,6 +21,7 @@ namespace {
 struct ScriptedEvent {
   platform::Event event;
   uint64_t atMs = 0;
+  bool windowPoint = false;  // x, y are window coordinates, mapped when taken
 };
 
 struct State {
@@ -42,6 +44,8 @@ struct State {
   bool fullScreen = false;
   std::string title;
   int x = 0, y = 0, width = 0, height = 0;
+  int drawableWidth = 0;   // 0: the picture's size
+  int drawableHeight = 0;
   std::vector<uint32_t> picture;
   bool changed = false;
   uint64_t quitAt = 0;
@@ -71,12 +75,32 @@ void CheckQuitGuard() {
   }
 }
 
+void Drawable(int& width, int& height) {
+  const State& s = S();
+  width = s.drawableWidth > 0 ? s.drawableWidth : s.width;
+  height = s.drawableHeight > 0 ? s.drawableHeight : s.height;
+}
+
+platform::PictureView View() {
+  int w = 0;
+  int h = 0;
+  Drawable(w, h);
+  return platform::FitPicture(w, h, S().width, S().height);
+}
+
 bool TakeDue(platform::Event& event) {
   State& s = S();
   CheckQuitGuard();
   if (s.script.empty() || s.script.front().atMs > s.now) return false;
-  event = s.script.front().event;
+  const ScriptedEvent taken = s.script.front();
   s.script.pop_front();
+  event = taken.event;
+  if (taken.windowPoint) {
+    // As the SDL backend does: through the view, never negative.
+    platform::DrawableToPicture(View(), s.width, s.height, taken.event.x, taken.event.y, event.x, event.y);
+    event.x = std::max(0, event.x);
+    event.y = std::max(0, event.y);
+  }
   return true;
 }
 
@@ -132,13 +156,25 @@ void DestroyWindow() {
 
 bool HasWindow() { return S().window; }
 
-void ShowWindow() { S().shown = true; }
+void ShowWindow() {
+  State& s = S();
+  if (s.record.presentsBeforeShown < 0) {
+    s.record.presentsBeforeShown = s.record.presents;
+    s.record.firstShownPicture = s.picture;
+  }
+  s.shown = true;
+}
 
 void PlaceWindow(int x, int y, int width, int height) {
   State& s = S();
   s.x = x;
   s.y = y;
   if (width != s.width || height != s.height) ResizePicture(width, height);
+  // A windowed window is given the picture's size again.
+  if (!s.fullScreen) {
+    s.drawableWidth = 0;
+    s.drawableHeight = 0;
+  }
 }
 
 void MinimizeWindow(bool minimize) { S().minimized = minimize; }
@@ -161,12 +197,17 @@ bool EnterFullScreen() {
   s.record.fullScreenRequests++;
   if (s.refuseFullScreen) return false;
   s.fullScreen = true;
+  s.drawableWidth = s.screenWidth;
+  s.drawableHeight = s.screenHeight;
   return true;
 }
 
 void LeaveFullScreen() {
-  S().record.leaveFullScreenRequests++;
-  S().fullScreen = false;
+  State& s = S();
+  s.record.leaveFullScreenRequests++;
+  s.fullScreen = false;
+  s.drawableWidth = 0;
+  s.drawableHeight = 0;
 }
 
 bool IsFullScreen() { return S().fullScreen; }
@@ -251,6 +292,39 @@ void PushMouse(platform::EventType type, int x, int y, uint64_t atMs) {
   e.x = x;
   e.y = y;
   PushEvent(e, atMs);
+}
+
+void ResizeWindow(int width, int height) {
+  State& s = S();
+  s.drawableWidth = width;
+  s.drawableHeight = height;
+  platform::Event size;
+  size.type = platform::EventType::Size;
+  PushEvent(size, 0);
+}
+
+void DrawableSize(int& width, int& height) { Drawable(width, height); }
+
+platform::PictureView WindowView() { return View(); }
+
+uint32_t WindowPixelAt(int x, int y) {
+  int w = 0;
+  int h = 0;
+  Drawable(w, h);
+  int px = 0;
+  int py = 0;
+  if (x < 0 || y < 0 || x >= w || y >= h) return 0;
+  if (!platform::PictureSampleAt(View(), S().width, S().height, x, y, px, py)) return 0;
+  return PixelAt(px, py);
+}
+
+void PushWindowMouse(platform::EventType type, int x, int y, uint64_t atMs) {
+  PushMouse(type, x, y, atMs);
+  State& s = S();
+  // The event just queued is the last one of its time.
+  auto it = std::upper_bound(s.script.begin(), s.script.end(), atMs,
+                             [](uint64_t t, const ScriptedEvent& e) { return t < e.atMs; });
+  std::prev(it)->windowPoint = true;
 }
 
 void PushKey(platform::EventType type, int key, uint64_t atMs) {

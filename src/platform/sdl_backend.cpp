@@ -3,10 +3,13 @@
 // changed rectangles go straight to it; otherwise (full screen, a window the
 // user resized, a window opened at a multiple of the picture on a dense
 // display) the picture is scaled and letterboxed, and mouse positions are
-// mapped back into picture coordinates. Scaling keeps the art sharp: whole
-// multiples repeat pixels exactly; any other factor first repeats pixels up
-// to the next whole multiple and then filters down, so edges stay crisp
-// without the unevenness of plain nearest-neighbour.
+// mapped back into picture coordinates. Both follow the size the window
+// really has on the screen, read again after every change, never the size
+// that was asked for: a desktop may grant another one, or none. Scaling
+// keeps the art sharp: whole multiples repeat pixels exactly; any other
+// factor first repeats pixels up to the next whole multiple and then
+// filters down, so edges stay crisp without the unevenness of plain
+// nearest-neighbour.
 // SDL's events are translated here into the window messages the game knows:
 // Windows virtual-key numbers, Alt combinations as system keys, character
 // messages for text and for Backspace, Tab, Enter and Escape.
@@ -23,6 +26,8 @@
 
 #include "platform/charset.h"
 #include "platform/platform.h"
+#include "platform/sdl_x11.h"
+#include "platform/view.h"
 
 namespace platform {
 namespace {
@@ -33,12 +38,17 @@ struct SurfaceFree {
 
 struct Backend {
   bool videoReady = false;
+  bool videoRefused = false;     // no display answered; asked once only
   SDL_Window* window = nullptr;
   std::unique_ptr<SDL_Surface, SurfaceFree> frame;  // the picture, XRGB8888
   std::vector<SDL_Rect> changed;
   bool wholeWindowStale = true;  // the window surface needs a full refresh
   bool fullScreen = false;
   std::deque<Event> pending;     // translated events not yet handed out
+  int drawableWidth = 0;         // the window's size on the screen
+  int drawableHeight = 0;
+  int surfaceWidth = 0;          // the window surface's last size
+  int surfaceHeight = 0;
   SDL_Rect view{0, 0, 0, 0};     // where the picture lands in the window
   int zoom = 1;                  // whole multiple the view is scaled from
   // The picture repeated `zoom` times, in the window surface's format, when
@@ -51,16 +61,53 @@ Backend& B() {
   return backend;
 }
 
+// When no display answers, SDL falls back to drivers that show nothing; a
+// game started there would run on unseen for ever. Those are taken only
+// when SDL_VIDEODRIVER names them (the tests and tools do).
+bool ShowsNothing(const char* driver) {
+  for (const char* name : {"offscreen", "dummy", "evdev"}) {
+    if (driver && SDL_strcasecmp(driver, name) == 0) return true;
+  }
+  return false;
+}
+
+bool DriverAskedFor(const char* driver) {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (!driver || !asked) return false;
+  // The variable may name several, separated by commas.
+  const std::string list = asked;
+  const std::string name = driver;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find(',', start);
+    if (end == std::string::npos) end = list.size();
+    if (end - start == name.size() && SDL_strncasecmp(list.c_str() + start, name.c_str(), name.size()) == 0) {
+      return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
 bool EnsureVideo() {
   Backend& b = B();
-  if (!b.videoReady) {
+  if (!b.videoReady && !b.videoRefused) {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // The picture is drawn by the processor and sent as changed rectangles;
     // a GPU renderer behind the window surface would only add start-up
     // time and memory (and on machines without a GPU, a software rasteriser).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    b.videoReady = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
-    if (!b.videoReady) std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    constexpr Uint32 kSystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
+    b.videoReady = SDL_InitSubSystem(kSystems) == 0;
+    if (!b.videoReady) {
+      std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+      b.videoRefused = true;
+    } else if (const char* driver = SDL_GetCurrentVideoDriver(); ShowsNothing(driver) && !DriverAskedFor(driver)) {
+      std::fprintf(stderr, "No display answered (DISPLAY or WAYLAND_DISPLAY names none that runs).\n");
+      SDL_QuitSubSystem(kSystems);
+      b.videoReady = false;
+      b.videoRefused = true;
+    }
   }
   return b.videoReady;
 }
@@ -118,60 +165,59 @@ bool ScancodeHeld(const Uint8* state, int count, SDL_Scancode code) {
 // ---------------------------------------------------------------------------
 // Picture placement
 
-// The view of the picture in a window of ww x wh, centred, and the whole
-// multiple it is drawn from. A whole multiple that fills at least nine
-// tenths of the largest fitting view is used as it is (pixel-exact, with a
-// slightly wider black border); otherwise the largest fitting view is
-// filtered down from the next whole multiple up.
-constexpr double kWholeScaleShare = 0.9;
-
-void UpdateView() {
-  Backend& b = B();
-  if (!b.window || !b.frame) return;
-  int ww = 0;
-  int wh = 0;
-  SDL_GetWindowSize(b.window, &ww, &wh);
-  const int fw = b.frame->w;
-  const int fh = b.frame->h;
-  b.zoom = 1;
-  if (ww <= 0 || wh <= 0 || (ww == fw && wh == fh)) {
-    b.view = {0, 0, fw, fh};
-    return;
-  }
-  const int whole = std::min(ww / fw, wh / fh);
-  const double fit = std::min(static_cast<double>(ww) / fw, static_cast<double>(wh) / fh);
-  if (whole >= 1 && whole >= kWholeScaleShare * fit) {
-    b.zoom = whole;
-    b.view = {(ww - whole * fw) / 2, (wh - whole * fh) / 2, whole * fw, whole * fh};
-    return;
-  }
-  // Scale to fit, keeping the shape; the rest of the window stays black.
-  if (static_cast<int64_t>(ww) * fh <= static_cast<int64_t>(wh) * fw) {
-    const int h = static_cast<int>(static_cast<int64_t>(ww) * fh / fw);
-    b.view = {0, (wh - h) / 2, ww, h};
-  } else {
-    const int w = static_cast<int>(static_cast<int64_t>(wh) * fw / fh);
-    b.view = {(ww - w) / 2, 0, w, wh};
-  }
-  b.zoom = std::max(1, (b.view.w + fw - 1) / fw);
-}
-
-void MapToPicture(int wx, int wy, int& x, int& y) {
-  const Backend& b = B();
-  if (b.frame && b.view.w > 0 && b.view.h > 0 &&
-      (b.view.w != b.frame->w || b.view.h != b.frame->h || b.view.x != 0 || b.view.y != 0)) {
-    wx = static_cast<int>(static_cast<int64_t>(wx - b.view.x) * b.frame->w / b.view.w);
-    wy = static_cast<int>(static_cast<int64_t>(wy - b.view.y) * b.frame->h / b.view.h);
-  }
-  // Window messages carry unsigned coordinates; nothing negative reaches the game.
-  x = std::max(0, wx);
-  y = std::max(0, wy);
-}
-
 void MarkAllChanged() {
   Backend& b = B();
   b.wholeWindowStale = true;
   b.changed.clear();
+}
+
+// The window's size on the screen: the X server's word where there is one
+// (SDL believes the size it asked for there, granted or not), else SDL's,
+// which on the other desktops follows what the compositor decided.
+void ReadDrawableSize(int& width, int& height) {
+  const Backend& b = B();
+  width = 0;
+  height = 0;
+  if (!b.window) return;
+  if (!X11WindowSize(b.window, width, height)) SDL_GetWindowSize(b.window, &width, &height);
+}
+
+// Reads the window's size again and places the picture in it; the whole
+// window is drawn anew when the place changed.
+void RefreshView() {
+  Backend& b = B();
+  if (!b.window || !b.frame) return;
+  ReadDrawableSize(b.drawableWidth, b.drawableHeight);
+  const PictureView fit = FitPicture(b.drawableWidth, b.drawableHeight, b.frame->w, b.frame->h);
+  const SDL_Rect view{fit.x, fit.y, fit.width, fit.height};
+  if (view.x != b.view.x || view.y != b.view.y || view.w != b.view.w || view.h != b.view.h || fit.zoom != b.zoom) {
+    MarkAllChanged();
+  }
+  b.view = view;
+  b.zoom = fit.zoom;
+}
+
+PictureView CurrentView() {
+  const Backend& b = B();
+  return {b.view.x, b.view.y, b.view.w, b.view.h, b.zoom};
+}
+
+// Window coordinates to picture coordinates, border points included.
+void WindowToPicture(int wx, int wy, int& x, int& y) {
+  const Backend& b = B();
+  if (!b.frame) {
+    x = wx;
+    y = wy;
+    return;
+  }
+  DrawableToPicture(CurrentView(), b.frame->w, b.frame->h, wx, wy, x, y);
+}
+
+void MapToPicture(int wx, int wy, int& x, int& y) {
+  WindowToPicture(wx, wy, x, y);
+  // Window messages carry unsigned coordinates; nothing negative reaches the game.
+  x = std::max(0, x);
+  y = std::max(0, y);
 }
 
 // ---------------------------------------------------------------------------
@@ -243,7 +289,7 @@ void Translate(const SDL_Event& e) {
           Push(EventType::Activate);
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          UpdateView();
+          RefreshView();
           MarkAllChanged();
           Push(EventType::Size);
           break;
@@ -284,7 +330,7 @@ bool ResizeFrame(int width, int height) {
   if (!frame) return false;
   SDL_FillRect(frame, nullptr, 0);
   b.frame.reset(frame);
-  UpdateView();
+  RefreshView();
   MarkAllChanged();
   return true;
 }
@@ -391,12 +437,21 @@ void DestroyWindow() {
   b.window = nullptr;
   b.frame.reset();
   b.fullScreen = false;
+  b.surfaceWidth = 0;
+  b.surfaceHeight = 0;
 }
 
 bool HasWindow() { return B().window != nullptr; }
 
 void ShowWindow() {
-  if (B().window) SDL_ShowWindow(B().window);
+  Backend& b = B();
+  if (!b.window) return;
+  // The picture is drawn before the window is shown; it goes out the moment
+  // the window is mapped, so the window never opens on an empty frame.
+  SDL_ShowWindow(b.window);
+  RefreshView();
+  MarkAllChanged();
+  Present();
 }
 
 void PlaceWindow(int x, int y, int width, int height) {
@@ -415,8 +470,8 @@ void PlaceWindow(int x, int y, int width, int height) {
     }
   }
   if (!b.fullScreen) SDL_SetWindowPosition(b.window, x, y);
-  SDL_ShowWindow(b.window);
-  UpdateView();
+  // A hidden window stays hidden until ShowWindow, which has its picture.
+  RefreshView();
   MarkAllChanged();
 }
 
@@ -445,13 +500,58 @@ bool IsForeground() {
   return B().window && (SDL_GetWindowFlags(B().window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
+namespace {
+
+// How long a desktop may take to grant a full-screen request before the
+// game takes it as refused (SDL has already waited a little on X11).
+constexpr Uint64 kFullScreenGrantMs = 400;
+
+// Whether the window really became full screen after the request: its size
+// on the screen is the display's, or at least no longer the windowed one.
+// Events are pumped meanwhile but stay queued for the game.
+bool AwaitFullScreen(int windowedWidth, int windowedHeight) {
+  Backend& b = B();
+  SDL_Rect display{0, 0, 0, 0};
+  const int index = SDL_GetWindowDisplayIndex(b.window);
+  if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0) display = {0, 0, 0, 0};
+  const Uint64 until = SDL_GetTicks64() + kFullScreenGrantMs;
+  for (;;) {
+    int w = 0;
+    int h = 0;
+    ReadDrawableSize(w, h);
+    if ((w == display.w && h == display.h) || w != windowedWidth || h != windowedHeight) return true;
+    if (SDL_GetTicks64() >= until) return false;
+    SDL_Delay(10);
+    SDL_PumpEvents();
+  }
+}
+
+}  // namespace
+
 bool EnterFullScreen() {
   Backend& b = B();
   if (!b.window) return false;
   if (b.fullScreen) return true;
+  int windowedWidth = 0;
+  int windowedHeight = 0;
+  ReadDrawableSize(windowedWidth, windowedHeight);
+  int windowedX = 0;
+  int windowedY = 0;
+  SDL_GetWindowPosition(b.window, &windowedX, &windowedY);
   if (SDL_SetWindowFullscreen(b.window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+  if (!AwaitFullScreen(windowedWidth, windowedHeight)) {
+    // Nobody granted it (a display without a window manager): the window is
+    // as it was, so the game stays windowed and SDL is told the size and
+    // place the window really has, or it would draw for the display's.
+    SDL_SetWindowFullscreen(b.window, 0);
+    SDL_SetWindowSize(b.window, windowedWidth, windowedHeight);
+    SDL_SetWindowPosition(b.window, windowedX, windowedY);
+    RefreshView();
+    MarkAllChanged();
+    return false;
+  }
   b.fullScreen = true;
-  UpdateView();
+  RefreshView();
   MarkAllChanged();
   return true;
 }
@@ -461,7 +561,7 @@ void LeaveFullScreen() {
   if (!b.window || !b.fullScreen) return;
   SDL_SetWindowFullscreen(b.window, 0);
   b.fullScreen = false;
-  UpdateView();
+  RefreshView();
   MarkAllChanged();
 }
 
@@ -474,11 +574,8 @@ namespace {
 // factors refresh the repeated copy and filter the whole view from it.
 void PresentScaled(SDL_Surface* target) {
   Backend& b = B();
-  const SDL_Rect oldView = b.view;
-  UpdateView();
   const bool whole = b.view.w == b.frame->w * b.zoom && b.view.h == b.frame->h * b.zoom;
-  const bool all = b.wholeWindowStale || oldView.x != b.view.x || oldView.y != b.view.y ||
-                   oldView.w != b.view.w || oldView.h != b.view.h;
+  const bool all = b.wholeWindowStale;
   std::vector<SDL_Rect> parts;
   if (all) {
     parts.push_back({0, 0, b.frame->w, b.frame->h});
@@ -558,7 +655,17 @@ void Present() {
   if (!b.wholeWindowStale && b.changed.empty()) return;
   SDL_Surface* target = SDL_GetWindowSurface(b.window);
   if (!target) return;
-  const bool direct = target->w == b.frame->w && target->h == b.frame->h;
+  // A new window surface means SDL saw the window change, perhaps before
+  // its event reached the game.
+  if (target->w != b.surfaceWidth || target->h != b.surfaceHeight) {
+    b.surfaceWidth = target->w;
+    b.surfaceHeight = target->h;
+    RefreshView();
+    MarkAllChanged();
+  }
+  // The surface may be larger than what shows (SDL's idea of a size that was
+  // not granted); only the view decides.
+  const bool direct = b.view.x == 0 && b.view.y == 0 && b.view.w == b.frame->w && b.view.h == b.frame->h;
   if (direct && !b.wholeWindowStale) {
     for (SDL_Rect r : b.changed) {
       SDL_Rect dst = r;
@@ -566,6 +673,11 @@ void Present() {
     }
     SDL_UpdateWindowSurfaceRects(b.window, b.changed.data(), static_cast<int>(b.changed.size()));
   } else if (direct) {
+    // A window a few pixels larger than the picture keeps it at the origin;
+    // the strip beyond is black, not whatever the surface held.
+    if (b.drawableWidth != b.frame->w || b.drawableHeight != b.frame->h) {
+      SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    }
     SDL_BlitSurface(b.frame.get(), nullptr, target, nullptr);
     SDL_UpdateWindowSurface(b.window);
   } else {
@@ -594,14 +706,8 @@ bool GetCursorPos(int& x, int& y) {
   SDL_GetWindowPosition(b.window, &wx, &wy);
   // A position left of or above the window is still reported, as the game's
   // hover tests expect, so it is mapped without the never-negative clamp.
-  int px = gx - wx;
-  int py = gy - wy;
-  if (b.frame && b.view.w > 0 && b.view.h > 0 && (b.view.w != b.frame->w || b.view.h != b.frame->h)) {
-    px = static_cast<int>(static_cast<int64_t>(px - b.view.x) * b.frame->w / b.view.w);
-    py = static_cast<int>(static_cast<int64_t>(py - b.view.y) * b.frame->h / b.view.h);
-  }
-  x = px;
-  y = py;
+  // The same view as the events', letterbox offset included.
+  WindowToPicture(gx - wx, gy - wy, x, y);
   return true;
 }
 

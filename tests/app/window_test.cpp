@@ -33,7 +33,10 @@ class ProbeWindow : public OWindow {
     ticks.push_back(elapsed);
     tickTimes.push_back(platform::NowMs());
   }
-  void OnPaint() override { paintSawOwnContext.push_back(ownDeviceContext); }
+  void OnPaint() override {
+    paintSawOwnContext.push_back(ownDeviceContext);
+    if (paintWith) BlitBitmap(paintWith, 0, 0);
+  }
   void OnMouseMove(int x, int y) override {
     log.push_back("move " + std::to_string(x) + "," + std::to_string(y));
     headless::AdvanceTime(handlerCostMs);
@@ -48,6 +51,7 @@ class ProbeWindow : public OWindow {
   }
   void OnChar(int ch, int) override { log.push_back("char " + std::to_string(ch)); }
 
+  const graphics::OBitmap* paintWith = nullptr;
   bool createResult = true;
   bool closeOnRequest = false;
   uint64_t handlerCostMs = 0;
@@ -187,6 +191,19 @@ TEST_F(WindowTest, PaintUsesThePaintContextOnlyWhileServingIt) {
   ASSERT_EQ(window.paintSawOwnContext.size(), 1u);
   EXPECT_FALSE(window.paintSawOwnContext[0]);
   EXPECT_TRUE(window.ownDeviceContext);
+}
+
+TEST_F(WindowTest, ShowOpensTheWindowWithItsFirstFrameAlreadyInIt) {
+  graphics::OBitmap frame(800, 600);
+  frame.fillColor = 0x336699;
+  frame.Fill();
+  window.paintWith = &frame;
+  window.Show();
+  const headless::Record& record = headless::Recorded();
+  EXPECT_GE(record.presentsBeforeShown, 1) << "the window was shown before its first frame was presented";
+  ASSERT_EQ(record.firstShownPicture.size(), 800u * 600u);
+  EXPECT_EQ(record.firstShownPicture.front(), 0x336699u);
+  EXPECT_EQ(record.firstShownPicture.back(), 0x336699u);
 }
 
 TEST_F(WindowTest, FullScreenEnterTwiceAndMoveWhileFullScreen) {
