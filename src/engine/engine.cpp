@@ -82,6 +82,17 @@ int FrameIdentity(const OClip& clip) {
   return sequence * 1000 + clip.sequences[sequence]->currentFrame;
 }
 
+// What the clip's current pictures look like: their revisions added up. A
+// clip whose picture was drawn anew (a text rendered into its frame) counts
+// as changed though it shows the same frame at the same place.
+uint32_t PictureRevision(const OClip& clip) {
+  uint32_t sum = 0;
+  for (const OBitmap* image : clip.currentImages) {
+    if (image) sum += image->Revision();
+  }
+  return sum;
+}
+
 struct Step {
   double dx = 0;
   double dy = 0;
@@ -339,6 +350,7 @@ void OEngine::RedrawAll() {
     r.lastWidth = r.width = spot.width;
     r.lastHeight = r.height = spot.height;
     r.lastTransparency = clip.transparency;
+    r.lastRevision = PictureRevision(clip);
     if (!clip.visible) continue;
     for (const OBitmap* image : clip.currentImages) {
       if (image) DrawImage(clip, *image, nullptr);
@@ -381,10 +393,12 @@ void OEngine::RedrawDirty() {
     OClip& clip = *owned;
     const ImageSpot now = FirstImage(clip);
     const int frame = FrameIdentity(clip);
+    const uint32_t revision = PictureRevision(clip);
     graphics::ClipRedraw& r = clip.redraw;
     const bool changed = now.left != r.lastLeft || now.top != r.lastTop || now.width != r.lastWidth ||
                          now.height != r.lastHeight || frame != r.lastFrame || clip.subPixel ||
-                         clip.visible != r.lastVisible || clip.transparency != r.lastTransparency;
+                         clip.visible != r.lastVisible || clip.transparency != r.lastTransparency ||
+                         revision != r.lastRevision;
     if (changed) {
       if (r.lastVisible) {
         MergeDirtyRect({r.lastLeft, r.lastTop, r.lastLeft + r.lastWidth, r.lastTop + r.lastHeight});
@@ -398,6 +412,7 @@ void OEngine::RedrawDirty() {
     r.lastVisible = clip.visible;
     r.lastTransparency = clip.transparency;
     r.lastFrame = frame;
+    r.lastRevision = revision;
     r.depth = Trunc(clip.z);
   }
 

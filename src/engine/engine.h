@@ -105,7 +105,10 @@ class OEngine {
   void SetClipVisible(graphics::OClip* clip, bool visible);
   // Clears the bitmap, draws every clip and copies it all to the window.
   void RedrawAll();
-  // Repaints and copies only the rectangles of clips that changed.
+  // Repaints and copies only the rectangles of clips that changed: moved,
+  // resized, shown or hidden, another frame or transparency, or a picture
+  // drawn anew (OBitmap::Revision), so a clip that redraws its own frame,
+  // such as a text, needs no one to mark it.
   void RedrawDirty();
   // Marks the area between the clip's last drawing and where it is now.
   void MarkClipArea(const graphics::OClip* clip);
