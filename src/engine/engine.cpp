@@ -590,6 +590,7 @@ void OEngine::OnChar(int ch, int modifiers) {
 }
 
 void OEngine::OnCommand(OClipControl*) {}
+void OEngine::OnMouseWheel(int, int, int) {}
 void OEngine::OnChildClosed(OEngine*, int) {}
 void OEngine::OnClipExpired(OClip*) {}
 void OEngine::OnClipWaypoint(OClip*, PointSpeed) {}

@@ -97,6 +97,9 @@ class OEngine {
   // Frees the bitmap and, when something lies below, gives the slot back
   // to it, repaints it and tells it the result.
   virtual void Close(int result);
+  // The mouse wheel turned `notches` notches (positive: away from the
+  // player) over (x, y), window coordinates. Nothing by default.
+  virtual void OnMouseWheel(int x, int y, int notches);
 
   // Stores the rectangle; a shown panel gets a new blank bitmap of the size.
   void SetBounds(int x, int y, int width, int height);
