@@ -4,7 +4,8 @@
 // the wheel, the scroll bar's buttons clicked or held across ticks, the
 // thumb dragged, the track clicked) must bring other lines of the help on
 // screen, and what the screen shows must be the text at the new position,
-// at once and not only after some later full repaint.
+// at once and not only after some later full repaint. VERNALIA_TEST_SHOTS
+// names a folder for screenshots of what the test saw.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -105,6 +106,15 @@ class HelpScroll : public testing::Test {
     const engine::OEngine* panel = window_->currentPanel;
     x = panel->x + static_cast<int>(clip->x) + clip->width / 2;
     y = panel->y + static_cast<int>(clip->y) + clip->height / 2;
+  }
+  // VERNALIA_TEST_SHOTS names a folder for screenshots of what was seen.
+  void Shot(std::string name) {
+    const char* folder = std::getenv("VERNALIA_TEST_SHOTS");
+    if (!folder) return;
+    for (char& c : name) {
+      if (c == ' ') c = '-';
+    }
+    headless::SavePng((fs::path(folder) / ("help-" + name + ".png")).string());
   }
   void Key(int key) {
     window_->OnKeyDown(key, 0);
@@ -276,6 +286,7 @@ TEST_F(HelpScroll, EveryMeansBringsOtherLinesOnScreen) {
     }
     EXPECT_NE(TextOnScreen(), shown) << "the screen still shows the same lines";
     EXPECT_EQ(StaleTextPixels(), 0) << "the screen does not show the text at its new position";
+    Shot(m.name);
 
     // Let go of whatever is held, and close with Enter.
     int x = 0, y = 0;
