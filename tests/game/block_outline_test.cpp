@@ -187,6 +187,10 @@ class BlockOutline : public testing::TestWithParam<BallMode> {
 TEST_P(BlockOutline, FollowsThePointerAndTheKeyboard) {
   EXPECT_TRUE(Outlined().empty()) << "no outline while the pointer is beside the board";
   Shot("no-pointer");
+  // A board at rest costs nothing: no picture is drawn anew every tick.
+  headless::Recorded().changedRects.clear();
+  Ticks(3);
+  EXPECT_TRUE(headless::Recorded().changedRects.empty()) << headless::Recorded().changedRects.size();
 
   const BlockCursor first{4, 3};
   Point(first);
