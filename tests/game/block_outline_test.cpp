@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +46,7 @@ struct BallMode {
   const char* name;
   bool lively;
 };
+void PrintTo(const BallMode& mode, std::ostream* out) { *out << mode.name; }
 
 class BlockOutline : public testing::TestWithParam<BallMode> {
  protected:
@@ -53,9 +55,11 @@ class BlockOutline : public testing::TestWithParam<BallMode> {
     const fs::path data = named ? named : VERNALIA_TEST_DATA;
     std::error_code error;
     if (!fs::is_regular_file(data / "vernalia.cfg", error) ||
-        !fs::is_regular_file(data / game::kOutlineSpriteFile, error)) {
+        !fs::is_regular_file(data / "clp/bck.clp", error)) {
       GTEST_SKIP() << "no data tree in " << data;
     }
+    // A data tree without the outline's picture is a fault this test shows.
+    EXPECT_TRUE(fs::is_regular_file(data / game::kOutlineSpriteFile, error));
     const char* base = std::getenv("VERNALIA_TEST_TMP");
     home_ = fs::path(base ? base : fs::temp_directory_path().string()) /
             ("outline_" + std::string(GetParam().name));
