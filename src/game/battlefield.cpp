@@ -123,8 +123,9 @@ void BattleField::Tick(uint32_t elapsedMs) {
   AGameWnd::Tick(elapsedMs);
   if (!boardPtr) return;
   // The game speed: the board steps as often as its pace says, and its
-  // balls travel along their paths at that pace, so turns, fading groups,
-  // rising and centring balls and the demonstration all keep step.
+  // balls' paths and frame animations follow the same pace, so turns,
+  // fading groups, rising and centring balls and the demonstration all
+  // keep step.
   const double pace = BoardPace(gameSpeed);
   boardPtr->SetPace(pace);
   boardSteps_ += pace;
