@@ -174,6 +174,10 @@ void OMainWindow::OnPaint() {
   currentPanel->RedrawAll();
 }
 
+void OMainWindow::OnMouseWheel(int x, int y, int notches) {
+  if (currentPanel) currentPanel->OnMouseWheel(x, y, notches);
+}
+
 void OMainWindow::OnMouseMove(int x, int y) {
   if (currentPanel) currentPanel->OnMouseMove(x, y);
 }

@@ -57,6 +57,7 @@ class OMainWindow : public OWindow {
   void OnChar(int ch, int modifiers) override;
   void OnSize() override {}
   void OnCommandItem(OCommandItem* /*item*/) override {}
+  void OnMouseWheel(int x, int y, int notches) override;
 
   // Each places its dialog with PlaceDialog and shows it over the current
   // panel. A dialog that does not exist (not built) is skipped.

@@ -219,6 +219,7 @@ void OWindow::Dispatch(const platform::Event& e) {
     case EventType::LButtonDblClk: OnLButtonDblClk(e.x, e.y); break;
     case EventType::RButtonDown: OnRButtonDown(e.x, e.y); break;
     case EventType::RButtonUp: OnRButtonUp(e.x, e.y); break;
+    case EventType::MouseWheel: OnMouseWheel(e.x, e.y, e.wheel); break;
     case EventType::KeyDown: OnKeyDown(e.key, GetModifiers()); break;
     case EventType::KeyUp: OnKeyUp(e.key, GetModifiers()); break;
     case EventType::Char: OnChar(static_cast<int8_t>(e.ch & 0xFF), GetModifiers()); break;

@@ -55,6 +55,9 @@ class OWindow {
   virtual void OnCommandItem(OCommandItem* /*item*/) {}
   // Restores the window when true, minimises it when false.
   virtual void ShowRestored(bool restore);
+  // The mouse wheel turned `notches` notches (positive: away from the
+  // player) with the pointer at (x, y).
+  virtual void OnMouseWheel(int /*x*/, int /*y*/, int /*notches*/) {}
 
   void SetTickPeriod(int ms) { tickPeriod = ms; }
   int GetTickPeriod() const { return tickPeriod; }

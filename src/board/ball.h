@@ -42,6 +42,10 @@ class CGenericBall {
   int32_t color = 0;                       // 1 .. colour count - 1
   bool removalMark = false;  // visited by the flood fill, then: to be removed
   CGenericGrid* owner = nullptr;
+  // The frame durations the board chose for the two sprites, before its
+  // pace (grid.h) scales them.
+  int ballFrameMs = 100;
+  int backingFrameMs = 100;
 
  private:
   // Whichever sprite is not on a panel is held here.

@@ -2,6 +2,7 @@
 // dispatcher and the plain operations every board shares.
 #include "board/grid.h"
 
+#include <cmath>
 #include <unordered_map>
 
 #include "engine/controls.h"
@@ -137,9 +138,26 @@ std::unique_ptr<CGenericBall> CGenericGrid::MakeBall(int cell, int32_t color, in
   ball->ballClip->y = ball->backingClip->y = y;
   ball->ballClip->z = 0;
   ball->backingClip->z = 1.0;
-  ball->ballClip->SetFrameDuration(durationMs, -1);
-  ball->backingClip->SetFrameDuration(durationMs, -1);
+  SetBallDurations(*ball, durationMs, durationMs);
   return ball;
+}
+
+void CGenericGrid::SetBallDurations(CGenericBall& ball, int ballMs, int backingMs) const {
+  ball.ballFrameMs = ballMs;
+  ball.backingFrameMs = backingMs;
+  auto paced = [this](int ms) { return static_cast<int>(std::lround(ms / pace)); };
+  ball.ballClip->SetFrameDuration(paced(ballMs), -1);
+  ball.backingClip->SetFrameDuration(paced(backingMs), -1);
+}
+
+void CGenericGrid::SetPace(double newPace) {
+  if (!(newPace > 0) || newPace == pace) return;
+  pace = newPace;
+  for (auto* balls : {&cells, &fading}) {
+    for (auto& ball : *balls) {
+      if (ball) SetBallDurations(*ball, ball->ballFrameMs, ball->backingFrameMs);
+    }
+  }
 }
 
 int32_t CGenericGrid::RandomColor() const { return graphics::Rand() % (colorCount - 1) + 1; }

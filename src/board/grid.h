@@ -136,6 +136,8 @@ class CGenericGrid {
   // Every ball back at rest: marks cleared, motion and path dropped, depth
   // reset, the idle animation armed to loop.
   void ResetBalls();
+  // A new pace (above 0); the balls' frame durations follow at once.
+  void SetPace(double newPace);
 
   // The colour of every cell, 0 for an empty one.
   std::vector<int> CellColors() const;
@@ -187,6 +189,13 @@ class CGenericGrid {
   std::unique_ptr<text::AClipNum> collectionCounter;
   std::unique_ptr<text::AClipNum> secondCounter;
   std::function<void(int effect, bool loop)> playSound;
+  // How fast the board's balls move, 1 at the rules' pace: the speed along
+  // their paths (rising, centring, leaving) and their frame animations
+  // (which the board waits for before it goes on) are scaled by it.
+  // Whoever ticks the board scales its ticks by the same factor (the game
+  // speed), so that the whole board runs faster or slower as one. Set it
+  // with SetPace.
+  double pace = 1.0;
 
  protected:
   // Sprite `index` of a list, or null past its end.
@@ -196,6 +205,8 @@ class CGenericGrid {
   std::unique_ptr<CGenericBall> MakeBall(int cell, int32_t color, int durationMs);
   // A colour drawn from the generator: 1 .. colorCount - 1.
   int32_t RandomColor() const;
+  // Gives the ball's two sprites these frame durations, scaled by the pace.
+  void SetBallDurations(CGenericBall& ball, int ballMs, int backingMs) const;
   // Takes every ball's sprites off the panel in one sweep (life 0, then
   // the panel hands back whatever expired) and deletes the balls.
   void DropBalls(std::vector<std::unique_ptr<CGenericBall>>& balls);

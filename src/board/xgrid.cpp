@@ -77,15 +77,15 @@ void CXGenericGrid::StartOpening() {
     ball->ballClip->stopped = false;
     ball->backingClip->SetFrame(kBackingOpeningFrame, -1);
     ball->backingClip->stopped = false;
-    ball->ballClip->SetFrameDuration(Rand() % 100 + 100, -1);
+    SetBallDurations(*ball, Rand() % 100 + 100, ball->backingFrameMs);
   }
 }
 
-graphics::PointSpeed CXGenericGrid::PathPoint(double x, double y) {
+graphics::PointSpeed CXGenericGrid::PathPoint(double x, double y) const {
   graphics::PointSpeed point;
   point.x = x;
   point.y = y;
-  point.speed = 0.01 * (Rand() % 200) + 6.0;
+  point.speed = (0.01 * (Rand() % 200) + 6.0) * pace;
   return point;
 }
 
@@ -290,10 +290,9 @@ void CXGenericGrid::StepLevelExit() {
     if (!ball || !ball->ballClip->path.empty() || r % 100 >= 3) continue;
     const int duration = Rand() % 100 + 100;
     ball->ballClip->z = kExitBallZ;
-    ball->ballClip->SetFrameDuration(duration, -1);
+    SetBallDurations(*ball, duration, duration);
     ball->ballClip->stopped = false;
     ball->backingClip->z = kExitBackingZ;
-    ball->backingClip->SetFrameDuration(duration, -1);
     ball->backingClip->stopped = false;
     // Up and off the screen, drifting away from the middle column.
     const int64_t side = static_cast<int64_t>(cell % static_cast<size_t>(width)) - width / 2;

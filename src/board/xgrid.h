@@ -55,8 +55,9 @@ class CXGenericGrid : public CGenericGrid {
   void MoveParticles();
   // Removes and destroys every burst sprite.
   void DropBursts();
-  // A path point toward (x, y) at a speed drawn from the generator.
-  static graphics::PointSpeed PathPoint(double x, double y);
+  // A path point toward (x, y) at a speed drawn from the generator, times
+  // the board's pace.
+  graphics::PointSpeed PathPoint(double x, double y) const;
   // The start-up animation of every ball (opening sequence playing, its
   // backing lighting up, a random pace).
   void StartOpening();

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "engine/controls.h"
+#include "engine/engine.h"
 #include "graphics/random.h"
 
 namespace board {
@@ -17,6 +18,9 @@ namespace {
 // Turning balls are drawn in front of all others.
 constexpr double kTurningBallZ = -10;
 constexpr double kTurningBackingZ = -9;
+// The outline lies over the backings' shadows and under the orbs, in the
+// gaps around its block.
+constexpr double kOutlineZ = 0.5;
 
 }  // namespace
 
@@ -64,7 +68,35 @@ CXGenericGridEx::CXGenericGridEx(engine::OEngine* targetPanel, const SpriteList*
   state = static_cast<uint8_t>(BoardState::WakingUp);
 }
 
-CXGenericGridEx::~CXGenericGridEx() { groupCells.clear(); }
+CXGenericGridEx::~CXGenericGridEx() {
+  groupCells.clear();
+  if (panel && outline) panel->RemoveClip(outline, true);
+  outline = nullptr;
+}
+
+void CXGenericGridEx::UpdateOutline() {
+  const bool show = outlineWanted_ && blockStored && State() == BoardState::Idle &&
+                    IsPlayableBlock(CellColors(), block);
+  if (!show) {
+    if (outline) outline->visible = false;
+    return;
+  }
+  if (!outline) {
+    if (!panel || !outlineSprite || !engine::OEngine::Accepts(*outlineSprite)) return;
+    auto clip = std::make_unique<graphics::OClip>(*outlineSprite, 0);
+    clip->z = kOutlineZ;
+    clip->movable = false;
+    outline = panel->AddClip(std::move(clip));
+    if (!outline) return;
+  }
+  // Centred on the block: the sprite is the two by two cells and a margin
+  // of equal width all round.
+  int x = 0, y = 0;
+  CellToPixel(block[0], x, y);
+  outline->x = x - (outline->width - 2 * cellWidth) / 2;
+  outline->y = y - (outline->height - 2 * cellHeight) / 2;
+  outline->visible = true;
+}
 
 // ---------------------------------------------------------------------------
 // Input
@@ -81,7 +113,9 @@ Selection CXGenericGridEx::Select(int x, int y) {
 
 void CXGenericGridEx::OnMouseMove(int x, int y) {
   if (State() != BoardState::Idle) return;
-  if (Select(x, y) == Selection::Valid) {
+  outlineWanted_ = Select(x, y) == Selection::Valid;
+  UpdateOutline();
+  if (outlineWanted_) {
     for (int cell : block) {
       CGenericBall& ball = *cells[cell];
       ball.ballClip->stopped = false;
@@ -161,6 +195,7 @@ void CXGenericGridEx::StartTurn(BoardState turning) {
     ball.backingClip->z = kTurningBackingZ;
   }
   state = static_cast<uint8_t>(turning);
+  UpdateOutline();
 }
 
 void CXGenericGridEx::StepTurn(int32_t& ticks, bool clockwise) {

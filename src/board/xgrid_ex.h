@@ -49,11 +49,26 @@ class CXGenericGridEx : public CXGenericGrid {
   int32_t clockwiseTicks = 0;
   int32_t counterTicks = 0;
 
+  // Not part of the rules' data: the outline drawn around the block a click
+  // would turn. The screen hands the sprite over (not owned; none: no
+  // outline); the board keeps a copy of it on the panel while it has one.
+  const graphics::OClip* outlineSprite = nullptr;
+  graphics::OClip* outline = nullptr;
+
+  // Shows the outline around the stored block while the board is idle, the
+  // pointer (or the keyboard) last chose a block that can turn and that
+  // block still can; hides it otherwise, so it is never seen while balls
+  // move. The mouse handlers and the start of a turn call it; the screen
+  // calls it after every tick.
+  void UpdateOutline();
+
  private:
   void StartTurn(BoardState turning);
   // One tick of a turn: move the four balls round the block's centre, or,
   // past the last step, commit them to their new cells.
   void StepTurn(int32_t& ticks, bool clockwise);
+
+  bool outlineWanted_ = false;  // the last selection while idle was valid
 };
 
 }  // namespace board

@@ -82,6 +82,17 @@ int FrameIdentity(const OClip& clip) {
   return sequence * 1000 + clip.sequences[sequence]->currentFrame;
 }
 
+// What the clip's current pictures look like: their revisions added up. A
+// clip whose picture was drawn anew (a text rendered into its frame) counts
+// as changed though it shows the same frame at the same place.
+uint32_t PictureRevision(const OClip& clip) {
+  uint32_t sum = 0;
+  for (const OBitmap* image : clip.currentImages) {
+    if (image) sum += image->Revision();
+  }
+  return sum;
+}
+
 struct Step {
   double dx = 0;
   double dy = 0;
@@ -346,6 +357,7 @@ void OEngine::RedrawAll() {
     r.lastVisible = clip.visible;
     r.lastFrame = FrameIdentity(clip);
     r.depth = Trunc(clip.z);
+    r.lastRevision = PictureRevision(clip);
     if (!clip.visible) continue;
     for (const OBitmap* image : clip.currentImages) {
       if (image) DrawImage(clip, *image, nullptr);
@@ -388,10 +400,12 @@ void OEngine::RedrawDirty() {
     OClip& clip = *owned;
     const ImageSpot now = FirstImage(clip);
     const int frame = FrameIdentity(clip);
+    const uint32_t revision = PictureRevision(clip);
     graphics::ClipRedraw& r = clip.redraw;
     const bool changed = now.left != r.lastLeft || now.top != r.lastTop || now.width != r.lastWidth ||
                          now.height != r.lastHeight || frame != r.lastFrame || clip.subPixel ||
-                         clip.visible != r.lastVisible || clip.transparency != r.lastTransparency;
+                         clip.visible != r.lastVisible || clip.transparency != r.lastTransparency ||
+                         revision != r.lastRevision;
     if (changed) {
       if (r.lastVisible) {
         MergeDirtyRect({r.lastLeft, r.lastTop, r.lastLeft + r.lastWidth, r.lastTop + r.lastHeight});
@@ -405,6 +419,7 @@ void OEngine::RedrawDirty() {
     r.lastVisible = clip.visible;
     r.lastTransparency = clip.transparency;
     r.lastFrame = frame;
+    r.lastRevision = revision;
     r.depth = Trunc(clip.z);
   }
 
@@ -582,6 +597,7 @@ void OEngine::OnChar(int ch, int modifiers) {
 }
 
 void OEngine::OnCommand(OClipControl*) {}
+void OEngine::OnMouseWheel(int, int, int) {}
 void OEngine::OnChildClosed(OEngine*, int) {}
 void OEngine::OnClipExpired(OClip*) {}
 void OEngine::OnClipWaypoint(OClip*, PointSpeed) {}

@@ -97,6 +97,9 @@ class OEngine {
   // Frees the bitmap and, when something lies below, gives the slot back
   // to it, repaints it and tells it the result.
   virtual void Close(int result);
+  // The mouse wheel turned `notches` notches (positive: away from the
+  // player) over (x, y), window coordinates. Nothing by default.
+  virtual void OnMouseWheel(int x, int y, int notches);
 
   // Stores the rectangle; a shown panel gets a new blank bitmap of the size.
   void SetBounds(int x, int y, int width, int height);
@@ -105,7 +108,10 @@ class OEngine {
   void SetClipVisible(graphics::OClip* clip, bool visible);
   // Clears the bitmap, draws every clip and copies it all to the window.
   void RedrawAll();
-  // Repaints and copies only the rectangles of clips that changed.
+  // Repaints and copies only the rectangles of clips that changed: moved,
+  // resized, shown or hidden, another frame or transparency, or a picture
+  // drawn anew (OBitmap::Revision), so a clip that redraws its own frame,
+  // such as a text, needs no one to mark it.
   void RedrawDirty();
   // Marks the area between the clip's last drawing and where it is now.
   void MarkClipArea(const graphics::OClip* clip);

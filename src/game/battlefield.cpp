@@ -3,6 +3,8 @@
 // pause sprites, and the saved game.
 #include "game/battlefield.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <typeinfo>
 
@@ -33,6 +35,13 @@ std::string BoardKeyPrefix(int difficulty) {
   static const char* const kSuffixes[] = {"_novice", "_expert", "_master"};
   if (difficulty < 0 || difficulty > 2) return "";
   return std::string("xgenericex") + kSuffixes[difficulty];
+}
+
+double BoardPace(int gameSpeed) {
+  constexpr int kSlowest = 0;
+  constexpr int kFastest = 4;
+  const int level = std::clamp(gameSpeed, kSlowest, kFastest);
+  return std::pow(2.0, (level - kMiddleGameSpeed) / 2.0);
 }
 
 bool ConfigurationWorks(store::OConfig& config, std::string* problem) {
@@ -71,6 +80,14 @@ BattleField::BattleField(OWindow* owner, int x, int y, int width, int height)
     if (!extraSprites.back()->Load(name)) store::WarnDataFile(name, "that effect is not drawn");
   }
   for (const auto& sprite : extraSprites) extraSet.push_back(sprite.get());
+  outlineSprite_ = std::make_unique<graphics::OClip>();
+  if (!outlineSprite_->Load(kOutlineSpriteFile)) {
+    // The game plays on without it; only the block under the pointer is
+    // harder to see.
+    std::fprintf(stderr, "vernalia: warning: %s not found or damaged: no block outline\n",
+                 kOutlineSpriteFile);
+    outlineSprite_.reset();
+  }
   level = 1;
   score = 0;
 }
@@ -95,6 +112,8 @@ void BattleField::SetKeyPrefix() {
 
 void BattleField::WireBoard() {
   boardPtr->effectGroup = visualEffect ? 1 : 0;
+  boardPtr->outlineSprite = outlineSprite_.get();
+  boardPtr->SetPace(BoardPace(gameSpeed));
   boardPtr->playSound = [](int effect, bool) { app::PlaySoundEffect(effect); };
 }
 
@@ -104,15 +123,36 @@ void BattleField::Tick(uint32_t elapsedMs) {
   SortClips();
   AGameWnd::Tick(elapsedMs);
   if (!boardPtr) return;
-  boardPtr->Tick(elapsedMs);
+  // The game speed: the board steps as often as its pace says, and its
+  // balls' paths and frame animations follow the same pace, so turns,
+  // fading groups, rising and centring balls and the demonstration all
+  // keep step.
+  const double pace = BoardPace(gameSpeed);
+  boardPtr->SetPace(pace);
+  boardSteps_ += pace;
+  while (boardSteps_ >= 1) {
+    boardSteps_ -= 1;
+    boardPtr->Tick(elapsedMs);
+    if (boardPtr->IsFinished()) {
+      boardSteps_ = 0;
+      break;
+    }
+  }
   if (boardPtr->GetScore() != score) score = boardPtr->GetScore();
-  // The keyboard's highlight comes back once a turn (and its cascade) is
-  // over, and on every new board.
+  // The highlight comes back once a turn (and its cascade) is over, and on
+  // every new board: at the keyboard's block, or at the block under the
+  // pointer, which has not moved meanwhile.
   const bool idle = boardPtr->State() == board::BoardState::Idle;
-  if (keyboardOn_ && !paused && idle && (!boardWasIdle_ || highlightedBoard_ != boardPtr.get())) {
-    ShowKeyboardBlock();
+  if (!paused && idle && (!boardWasIdle_ || highlightedBoard_ != boardPtr.get())) {
+    if (keyboardOn_) {
+      ShowKeyboardBlock();
+    } else if (pointerKnown_) {
+      boardPtr->OnMouseMove(pointerX_, pointerY_);
+      highlightedBoard_ = boardPtr.get();
+    }
   }
   boardWasIdle_ = idle;
+  boardPtr->UpdateOutline();
   if (!boardPtr->IsFinished()) return;
   if (DemoRunning()) {
     StartDemo();
@@ -124,6 +164,9 @@ void BattleField::Tick(uint32_t elapsedMs) {
 engine::OClipControl* BattleField::OnMouseMove(int x, int y) {
   // The mouse takes the highlight back from the keyboard.
   keyboardOn_ = false;
+  pointerKnown_ = true;
+  pointerX_ = x;
+  pointerY_ = y;
   if (boardPtr) boardPtr->OnMouseMove(x, y);
   return AGameWnd::OnMouseMove(x, y);
 }

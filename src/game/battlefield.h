@@ -24,10 +24,21 @@ namespace game {
 
 inline constexpr int kBallSpriteCount = 17;
 inline constexpr int kExtraSpriteCount = 11;
+// The outline around the block a click or the keyboard would turn.
+inline constexpr char kOutlineSpriteFile[] = "clp/set02/outline.clp";
 
 // The board group of a difficulty: "xgenericex_novice", "_expert" or
 // "_master"; empty outside 0 to 2.
 std::string BoardKeyPrefix(int difficulty);
+
+// The game speed of the options dialog (its bar's level, 0 to 4; the
+// settings keep it as it is) as a pace of the board's animations: the
+// middle level 2 is the rules' pace of one board step a tick, each level
+// down or up divides or multiplies it by the square root of two, so the
+// slowest runs at half and the fastest at twice that pace. Levels outside
+// the bar count as its nearest end.
+inline constexpr int kMiddleGameSpeed = 2;
+double BoardPace(int gameSpeed);
 
 // Whether the configuration can build a board for every difficulty at
 // level 1; on false `problem` says which group and why.
@@ -97,6 +108,16 @@ class BattleField : public AGameWnd {
   // then: a turn or a new board needs the highlight drawn again.
   const board::CXGenericGridEx* highlightedBoard_ = nullptr;
   bool boardWasIdle_ = false;
+  // Board steps owed: each tick adds the pace, and the board steps once for
+  // every whole step gathered.
+  double boardSteps_ = 0;
+  // Where the pointer was last seen, so that a board coming to rest can
+  // show the block under it again.
+  bool pointerKnown_ = false;
+  int pointerX_ = 0;
+  int pointerY_ = 0;
+  // The outline sprite the boards copy; null when its file is missing.
+  std::unique_ptr<graphics::OClip> outlineSprite_;
 };
 
 }  // namespace game

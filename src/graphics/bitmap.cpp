@@ -145,9 +145,12 @@ OBitmap::~OBitmap() = default;
 void OBitmap::Release() { data_.reset(); }
 
 bool OBitmap::Create(int width, int height, Color fill, SheetPtr sheet) {
+  // New storage is a new picture to whoever drew the old one.
+  const uint32_t revision = Revision() + 1;
   Release();
   if (fill != -1) fillColor = fill;
   auto data = std::make_shared<OBitmapData>();
+  data->revision = revision;
   data->width = width;
   data->height = height;
   if (!sheet) sheet = DibSection::Make(width, height);
@@ -213,6 +216,7 @@ Color OBitmap::PixelAt(int x, int y) const {
 }
 
 void OBitmap::SetPixel(int x, int y, Color color) {
+  MarkChanged();
   uint8_t* row = PixelRow(y);
   if (!row || x < 0 || x >= Width()) return;
   uint8_t* p = row + 3 * x;
@@ -232,6 +236,7 @@ uint8_t* OBitmap::PlaneRow(int row) {
 }
 
 uint8_t* OBitmap::CreatePlane() {
+  MarkChanged();
   if (!HasPixels()) return nullptr;
   const int64_t bytes =
       int64_t{Width()} * Height() + Width() + 1 + kPlanePadding;
@@ -242,6 +247,7 @@ uint8_t* OBitmap::CreatePlane() {
 }
 
 void OBitmap::DropPlane() {
+  MarkChanged();
   if (data_) data_->plane.reset();
 }
 
@@ -249,6 +255,7 @@ void OBitmap::DropPlane() {
 // Fill and key
 
 void OBitmap::Fill(const Rect* rect) {
+  MarkChanged();
   if (!HasPixels()) return;
   int left = 0, top = 0, right = Width(), bottom = Height();
   if (rect) {
@@ -271,6 +278,7 @@ void OBitmap::Fill(const Rect* rect) {
 }
 
 void OBitmap::SetColorKey(Color key) {
+  MarkChanged();
   if (key != -1) {
     colorKey = key;
   } else if (HasPixels()) {
@@ -282,6 +290,7 @@ void OBitmap::SetColorKey(Color key) {
 // Copies
 
 void OBitmap::Blit(const OBitmap* source, int x, int y, const Rect* rect) {
+  MarkChanged();
   if (!source || !HasPixels() || !source->HasPixels()) return;
   CopySpan span;
   if (!ClipCopy(Width(), Height(), source->Width(), source->Height(), x, y, rect, span)) return;
@@ -325,6 +334,7 @@ void OBitmap::Blit(const OBitmap* source, int x, int y, const Rect* rect) {
 }
 
 void OBitmap::BlitSubpixel(const OBitmap* source, double x, double y, const Rect* rect) {
+  MarkChanged();
   if (!source || !HasPixels() || !source->HasPixels()) return;
   // Positions this far out draw nothing and would not convert to int.
   if (!(std::fabs(x) < 1e9) || !(std::fabs(y) < 1e9)) return;
@@ -402,6 +412,7 @@ void PaintTextCells(DibSection& sheet, const platform::TextCoverage& cells, int 
 }
 
 void OBitmap::DrawText(const std::string& text, int x, int y) {
+  MarkChanged();
   DibSection* sheet = Sheet();
   if (!sheet || !sheet->pixels) return;
   const int64_t left = int64_t{x} + ColumnOffset();

@@ -70,6 +70,10 @@ struct OBitmapData {
   int columnOffset = 0;
   int rowOffset = 0;  // always 0: every bitmap starts at a sheet's bottom row
   SheetPtr sheet;     // null when storage failed
+  // Goes up whenever a drawing operation may have changed the picture, so
+  // that whoever shows it (a panel drawing a clip) can tell it needs to be
+  // drawn again without comparing pixels.
+  uint32_t revision = 0;
 
   OBitmapData() = default;
   OBitmapData(const OBitmapData&) = delete;
@@ -160,6 +164,14 @@ class OBitmap {
   void SetPixel(int x, int y, Color color);
 
   bool HasPixels() const { return Pixels() != nullptr; }
+  // The picture's revision (OBitmapData::revision); 0 without storage.
+  // Every operation of this class that changes pixels, the plane or the key
+  // raises it. Code that writes through Pixels(), PixelRow(), Plane() or
+  // PlaneRow() calls MarkChanged when it is done.
+  uint32_t Revision() const { return data_ ? data_->revision : 0; }
+  void MarkChanged() {
+    if (data_) ++data_->revision;
+  }
   int Width() const { return data_ ? data_->width : 0; }
   int Height() const { return data_ ? data_->height : 0; }
   int ColumnOffset() const { return data_ ? data_->columnOffset : 0; }

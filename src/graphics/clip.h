@@ -37,6 +37,7 @@ struct ClipRedraw {
   int lastTransparency = 0;
   bool lastVisible = false;
   int lastFrame = 0;  // frame identity: sequence * 1000 + frame
+  uint32_t lastRevision = 0;  // of the pictures drawn (OBitmap::Revision)
   int left = 0;
   int top = 0;
   int width = 0;

@@ -40,6 +40,7 @@ enum class EventType {
   Paint,        // the picture was lost and must be drawn again
   CloseButton,  // the window manager's close button
   Quit,         // the loop must end (posted by DestroyWindow)
+  MouseWheel,   // the wheel turned by `wheel` notches at (x, y)
 };
 
 struct Event {
@@ -48,6 +49,7 @@ struct Event {
   int key = 0;         // key events: virtual-key number
   int ch = 0;          // Char: the byte, 0..255
   int code = 0;        // Quit: exit code
+  int wheel = 0;       // MouseWheel: notches, positive away from the player
 };
 
 // Takes the next pending event; false when none is pending.

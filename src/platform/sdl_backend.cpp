@@ -264,6 +264,19 @@ void Translate(const SDL_Event& e) {
       }
       break;
     }
+    case SDL_MOUSEWHEEL: {
+      int notches = e.wheel.y;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      if (notches == 0) break;
+      int wx = 0, wy = 0;
+      SDL_GetMouseState(&wx, &wy);
+      Event wheel;
+      wheel.type = EventType::MouseWheel;
+      MapToPicture(wx, wy, wheel.x, wheel.y);
+      wheel.wheel = notches;
+      B().pending.push_back(wheel);
+      break;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const int vk = VirtualKey(e.key.keysym.sym);

@@ -31,8 +31,8 @@ constexpr int kOkFromBottom = 30;
 constexpr double kOkDepth = -10;
 
 constexpr int kKeySpace = 32;
-constexpr int kKeyArrowFirst = 37;
-constexpr int kKeyArrowLast = 40;
+constexpr int kKeyArrowLeft = 37;
+constexpr int kKeyArrowRight = 39;
 
 graphics::TextStyle HelpStyle() {
   graphics::TextStyle style;
@@ -100,8 +100,10 @@ void AHelpDialog::Tick(uint32_t elapsedMs) {
 }
 
 int AHelpDialog::OnKeyDown(int key, int modifiers) {
-  const bool dialogKey = key == engine::kKeyEnter || key == kKeySpace ||
-                         (key >= kKeyArrowFirst && key <= kKeyArrowLast);
+  // Up and down scroll the text like the scroll bar's buttons; left and
+  // right stay with the dialog.
+  const bool dialogKey = key == engine::kKeyEnter || key == kKeySpace || key == kKeyArrowLeft ||
+                         key == kKeyArrowRight;
   if (dialogKey) return AFramedWnd::OnKeyDown(key, modifiers);
   view_->OnKeyDown(key);
   OEngine::OnKeyDown(key, modifiers);
@@ -124,6 +126,8 @@ engine::OClipControl* AHelpDialog::OnLButtonUp(int x, int y) {
   view_->OnRelease();
   return hit;
 }
+
+void AHelpDialog::OnMouseWheel(int, int, int notches) { view_->OnWheel(notches); }
 
 void AHelpDialog::OnCommand(engine::OClipControl* control) {
   AFramedWnd::OnCommand(control);

@@ -31,6 +31,8 @@ class AHelpDialog : public engine::AFramedWnd {
   engine::OClipControl* OnLButtonDown(int x, int y) override;
   engine::OClipControl* OnLButtonUp(int x, int y) override;
   void OnCommand(engine::OClipControl* control) override;
+  // The wheel scrolls the text.
+  void OnMouseWheel(int x, int y, int notches) override;
   void OnOk() override { Close(0); }
   void OnCancel() override { Close(1); }
 

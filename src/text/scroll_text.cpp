@@ -348,6 +348,18 @@ class AScrollText::Layout {
     }
     const int ownHeight = h;
     if (h < line_->height) shorter_ = true;
+    if (line_->width == 0 && w + kFloatMargin >= box_) {
+      // A float this wide would leave the lines beside it no room: each
+      // would start at or past the box's right edge and its words would
+      // land where nobody sees them. Such a picture stands on a line of
+      // its own, as tall as itself, like a word wider than the box, and
+      // the text goes on below it at the full width.
+      vAlign_ = vAlign;
+      ++count_;
+      line_->height = std::max(line_->height, h);
+      Alone(std::move(name), true, w, h);
+      return;
+    }
     if (line_->width == 0) {
       floatIndent_ = w >= box_ ? 0 : w + kFloatMargin;
       startsWithPicture_ = true;

@@ -189,6 +189,12 @@ void ATextBox::ScrollTo(int position) {
   text_->RenderText(position_, pixelMode_);
 }
 
+void ATextBox::OnWheel(int notches) {
+  const int64_t step = int64_t{kWheelSteps} * autoScrollStep;
+  const int64_t target = std::clamp<int64_t>(position_ - notches * step, 0, INT_MAX);
+  ScrollTo(static_cast<int>(target));
+}
+
 void ATextBox::Page(bool down) {
   const int step = pixelMode_ ? text_->height : text_->VisibleLineCount(position_);
   ScrollTo(down ? position_ + step : position_ - step);
@@ -243,7 +249,8 @@ void ATextBox::OnKeyDown(int key) {
 void ATextBox::OnKeyUp() { autoScroll_ = kScrollNone; }
 
 void ATextBox::OnPress(OClip* clip) {
-  if (!clip) return;
+  // No clip at all is a press on no control, such as one on the track
+  // (which takes no input of its own): it pages like any other.
   if (clip == thumb_) {
     dragging_ = true;
   } else if (clip == down_) {

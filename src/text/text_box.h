@@ -29,6 +29,8 @@ inline constexpr int kKeyDown = 0x28;
 
 // Lines or pixels per update while an arrow key or button is held.
 inline constexpr int kAutoScrollStep = 5;
+// Auto-scroll steps one notch of the mouse wheel moves the text.
+inline constexpr int kWheelSteps = 3;
 
 // Auto-scroll directions.
 inline constexpr int kScrollNone = 0;
@@ -74,6 +76,9 @@ class ATextBox {
                bool shadow, graphics::Color shadowColor);
   // Clamps the position, moves the thumb and redraws the text there.
   void ScrollTo(int position);
+  // The mouse wheel: kWheelSteps auto-scroll steps per notch, up for
+  // notches away from the player.
+  void OnWheel(int notches);
 
   int Position() const { return position_; }
   bool Dragging() const { return dragging_; }

@@ -48,6 +48,7 @@ std::vector<std::string> AllClips() {
   files.push_back("clp/i1.clp");
   for (int i = 0; i <= 16; ++i) files.push_back(Numbered("clp/set01/%03d.clp", i));
   for (int i = 1; i <= 11; ++i) files.push_back(Numbered("clp/set02/%03d.clp", i));
+  files.push_back("clp/set02/outline.clp");
   files.push_back("clp/num.clp");
   for (const char* f : {"clp/bck.clp", "clp/ba.clp", "clp/bd.clp", "clp/be.clp"}) files.push_back(f);
   // Parts the dialogs lay over their frames (read by path; a missing one
@@ -313,23 +314,48 @@ bool StopsWithin(OClip& clip, int sequence, int frame, int limit) {
 
 int FrameCount(const Loaded& l, int sequence) { return static_cast<int>(l.Sequences()[sequence].size()); }
 
-TEST_F(ArtTree, OrbsAlwaysComeToRest) {
+// Which frames a clip shows over `steps` ticks of its own frame script.
+std::vector<int> FramesShown(OClip& clip, int sequence, int frame, int steps) {
+  clip.SetFrameDuration(100, -1);
+  clip.SetFrame(frame, sequence);
+  clip.stopped = false;
+  std::vector<int> shown;
+  for (int step = 0; step < steps && !clip.stopped; ++step) {
+    clip.Tick(100);
+    shown.push_back(clip.sequences[sequence]->currentFrame);
+  }
+  return shown;
+}
+
+TEST_F(ArtTree, OrbsPlayWhilePointedAtAndAlwaysComeToRest) {
   for (const std::string& f : Balls()) {
     const Loaded* l = Get(f);
     if (!l || l->S() < 3) continue;
     for (int s = 0; s < 2; ++s) {
       const int count = FrameCount(*l, s);
       EXPECT_GE(count, 2) << f << " sequence " << s;
-      // The board writes frame 0's action: advance when the orb should
-      // play, stop when it should come to rest.
-      for (int forced : {0, 1}) {
-        for (int start = 0; start < count; ++start) {
-          OClip clip(*l->clip);
-          clip.SetFrameScript(forced, 0, 0, 0, s);
-          EXPECT_TRUE(StopsWithin(clip, s, start, 2 * count))
-              << f << " sequence " << s << " from frame " << start << " with frame 0 action " << forced;
-        }
+      // The board writes frame 0's action: stop when the orb should come to
+      // rest, which it then does from any frame, on frame 0...
+      for (int start = 0; start < count; ++start) {
+        OClip clip(*l->clip);
+        clip.SetFrameScript(1, 0, 0, 0, s);
+        EXPECT_TRUE(StopsWithin(clip, s, start, 2 * count))
+            << f << " sequence " << s << " from frame " << start;
+        EXPECT_EQ(clip.sequences[s]->currentFrame, 0) << f << " sequence " << s << " from frame " << start;
       }
+      // ...advance while the pointer rests on its block: then it plays on,
+      // round and round, for as long as the board leaves it so.
+      OClip clip(*l->clip);
+      clip.SetFrameScript(0, 0, 0, 0, s);
+      const std::vector<int> shown = FramesShown(clip, s, 0, 4 * count);
+      EXPECT_FALSE(clip.stopped) << f << " sequence " << s << ": the orb under the pointer stops playing";
+      for (int frame = 0; frame < count; ++frame) {
+        EXPECT_GE(std::count(shown.begin(), shown.end(), frame), 3)
+            << f << " sequence " << s << ": frame " << frame << " is not played again and again";
+      }
+      // Left alone, an orb rests.
+      OClip alone(*l->clip);
+      EXPECT_TRUE(StopsWithin(alone, s, 0, 2)) << f << " sequence " << s;
     }
     // The opening must stop even when the board forces frame 0 to advance.
     OClip clip(*l->clip);

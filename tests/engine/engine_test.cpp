@@ -385,6 +385,50 @@ TEST_F(DirtyRepaint, UnchangedClipsCostNothingButSubPixelOnesRepaintEveryTick) {
   }
 }
 
+// A clip that stays put on the same frame while its picture is drawn anew
+// (a text rendered into it, a copy blitted onto it) is repainted at the
+// next tick, by each of the ways a picture can change; a tick after that
+// copies nothing.
+TEST_F(DirtyRepaint, PictureDrawnAnewIsRepaintedInPlace) {
+  struct Case {
+    const char* how;
+    std::function<void(graphics::OBitmap&)> draw;
+    uint32_t expected;  // the pixel at (2, 2) of the picture afterwards
+  };
+  graphics::OBitmap blue(10, 10);
+  blue.fillColor = 0x0000FF;
+  blue.Fill();
+  const Case cases[] = {
+      {"fill", [](graphics::OBitmap& b) { b.fillColor = 0x00FF00; b.Fill(); }, 0x00FF00},
+      {"blit", [&blue](graphics::OBitmap& b) { b.Blit(&blue, 0, 0); }, 0x0000FF},
+      {"set pixel", [](graphics::OBitmap& b) { b.SetPixel(2, 2, 0xFFFF00); }, 0xFFFF00},
+      {"written through the row, then marked",
+       [](graphics::OBitmap& b) {
+         uint8_t* p = b.PixelRow(2) + 3 * 2;
+         p[0] = 0x80;
+         p[1] = p[2] = 0;
+         b.MarkChanged();
+       },
+       0x000080},
+      {"made anew", [](graphics::OBitmap& b) { b.Create(10, 10, 0xFF00FF); }, 0xFF00FF},
+  };
+  for (const Case& c : cases) {
+    panel = std::make_unique<OEngine>(&window, 100, 50, 200, 100);
+    panel->drawingMode = engine::kDrawDirty;
+    current = nullptr;
+    OClip* clip = panel->AddClip(SolidClip(10, 10, 0xFF0000, 10, 10));
+    Settle();
+    ASSERT_EQ(headless::PixelAt(112, 62), 0xFF0000u) << c.how;
+    ASSERT_FALSE(clip->currentImages.empty());
+    c.draw(*clip->currentImages.front());
+    panel->Tick(30);
+    EXPECT_EQ(TakeCopies(), (std::vector<std::vector<int>>{{110, 60, 120, 70}})) << c.how;
+    EXPECT_EQ(headless::PixelAt(112, 62), c.expected) << c.how;
+    panel->Tick(30);
+    EXPECT_TRUE(TakeCopies().empty()) << c.how << ": nothing changed since";
+  }
+}
+
 TEST_F(DirtyRepaint, HiddenClipIsErasedAndRemovedClipLeavesNoTrace) {
   OClip* a = panel->AddClip(SolidClip(10, 10, 0xFF0000, 10, 10));
   OClip* b = panel->AddClip(SolidClip(10, 10, 0x00FF00, 50, 10));

@@ -21,6 +21,7 @@
 #include "board/xgrid_ex.h"
 #include "engine/controls.h"
 #include "game/battlefield.h"
+#include "graphics/random.h"
 #include "platform/headless.h"
 #include "platform/system.h"
 #include "screens/farewell.h"
@@ -211,6 +212,80 @@ TEST_F(GameTest, AScoringTurnRollsTheScoreToTheBoardsScore) {
   for (auto it = digits.rbegin(); it != digits.rend(); ++it, value /= 10) {
     EXPECT_EQ((*it)->currentSequence, value % 10);
   }
+}
+
+// The game speed of the options paces the board: one board, one scoring
+// turn, played at every setting. The quarter turn lasts its 16 board steps
+// at the middle setting, twice as many ticks at the slowest and half as
+// many at the fastest; the whole turn with its fading groups, rising and
+// centring balls and cascade scales alike (within the chance of the rising
+// order), and so does a turn of the demonstration while paused.
+TEST_F(GameTest, TheGameSpeedPacesTheBoardsAnimations) {
+  BattleField& screen = Play();
+  store::OConfig dealt;
+  screen.SaveBoard(&dealt);
+  const board::Geometry g = screen.Board()->GetGeometry();
+  const std::optional<board::Move> move =
+      board::FindScoringMove(screen.Board()->CellColors(), g.width, g.height, screen.Board()->groupSize);
+  ASSERT_TRUE(move) << "the dealt board offers no group";
+  int x = 0, y = 0;
+  board::CellToPixel(g, move->topLeft + g.width + 1, x, y);
+
+  struct Timing {
+    int turn = 0;   // ticks until the quarter turn is committed
+    int whole = 0;  // ticks until the board is idle again
+  };
+  auto turning = [](const board::CXGenericGridEx& b) {
+    return b.State() == board::BoardState::TurningClockwise ||
+           b.State() == board::BoardState::TurningCounter;
+  };
+  auto measure = [&](int speed) {
+    Timing t;
+    screen.gameSpeed = speed;
+    EXPECT_TRUE(screen.LoadBoard(&dealt));
+    TickUntilIdle();
+    graphics::SeedRand(4242);
+    Click(x, y, !move->clockwise);
+    EXPECT_TRUE(turning(*screen.Board())) << "speed " << speed;
+    for (int i = 0; i < 5000 && screen.Board()->State() != board::BoardState::Idle; ++i) {
+      Ticks(1);
+      if (t.turn == 0 && !turning(*screen.Board())) t.turn = i + 1;
+      t.whole = i + 1;
+    }
+    EXPECT_EQ(screen.Board()->State(), board::BoardState::Idle) << "speed " << speed;
+    return t;
+  };
+  // The demonstration's first quarter turn, in ticks.
+  auto demoTurn = [&](int speed) {
+    screen.gameSpeed = speed;
+    ClickButton(game::kPauseButton);
+    EXPECT_TRUE(screen.DemoRunning());
+    int ticks = 0;
+    for (int i = 0; i < 5000 && !turning(*screen.Board()); ++i) Ticks(1);
+    for (int i = 0; i < 5000 && turning(*screen.Board()); ++i) {
+      Ticks(1);
+      ticks = i + 1;
+    }
+    window_->OnKeyDown('A', 0);  // back to the game
+    return ticks;
+  };
+
+  const Timing middle = measure(game::kMiddleGameSpeed);
+  const int middleDemo = demoTurn(game::kMiddleGameSpeed);
+  EXPECT_NEAR(middle.turn, 16, 1) << "a quarter turn: 15 steps and its commit";
+  EXPECT_NEAR(middleDemo, 16, 1);
+  struct Case {
+    int speed;
+    double ratio;  // ticks against the middle setting
+  };
+  const Case cases[] = {{0, 2.0}, {1, 1.414}, {3, 0.707}, {4, 0.5}, {-3, 2.0}, {9, 0.5}};
+  for (const Case& c : cases) {
+    const Timing t = measure(c.speed);
+    EXPECT_NEAR(t.turn, middle.turn * c.ratio, 1.5) << "speed " << c.speed;
+    EXPECT_NEAR(t.whole, middle.whole * c.ratio, middle.whole * c.ratio * 0.2) << "speed " << c.speed;
+    EXPECT_NEAR(demoTurn(c.speed), middleDemo * c.ratio, 1.5) << "speed " << c.speed;
+  }
+  EXPECT_EQ(screen.gameSpeed, 9) << "the stored value is kept as it is";
 }
 
 TEST_F(GameTest, PauseShowsTheDemonstrationAndResumeBringsTheGameBack) {

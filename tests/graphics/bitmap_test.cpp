@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/bitmap.h"
@@ -87,6 +89,44 @@ TEST(BitmapStorage, PlacementPastTheSheetIsRefused) {
   EXPECT_EQ(sheet->nextColumn, 22);
   OBitmap fits(8, 10, sheet);
   EXPECT_FALSE(fits.failed);
+}
+
+// Whoever shows a picture learns from its revision that it was drawn anew:
+// every operation that changes pixels, plane or key raises it, for every
+// copy sharing the pixels; reading leaves it alone.
+TEST(BitmapRevision, EveryDrawingOperationRaisesItAndReadingDoesNot) {
+  OBitmap source(4, 4);
+  source.CreatePlane();
+  struct Case {
+    const char* what;
+    void (*draw)(OBitmap&, const OBitmap&);
+  };
+  const Case cases[] = {
+      {"fill", [](OBitmap& b, const OBitmap&) { b.Fill(); }},
+      {"fill part", [](OBitmap& b, const OBitmap&) { Rect r{1, 1, 2, 2}; b.Fill(&r); }},
+      {"set pixel", [](OBitmap& b, const OBitmap&) { b.SetPixel(1, 1, 0x123456); }},
+      {"key", [](OBitmap& b, const OBitmap&) { b.SetColorKey(0x00FF00); }},
+      {"blit", [](OBitmap& b, const OBitmap& s) { b.Blit(&s, 1, 1); }},
+      {"blit between pixels", [](OBitmap& b, const OBitmap& s) { b.BlitSubpixel(&s, 0.5, 0.5); }},
+      {"text", [](OBitmap& b, const OBitmap&) { b.DrawText("a", 0, 0); }},
+      {"plane made", [](OBitmap& b, const OBitmap&) { b.CreatePlane(); }},
+      {"plane dropped", [](OBitmap& b, const OBitmap&) { b.DropPlane(); }},
+      {"made anew", [](OBitmap& b, const OBitmap&) { b.Create(8, 8); }},
+      {"written by hand", [](OBitmap& b, const OBitmap&) { b.MarkChanged(); }},
+  };
+  for (const Case& c : cases) {
+    OBitmap bitmap(8, 8);
+    const OBitmap copy(bitmap);
+    const uint32_t before = bitmap.Revision();
+    (void)bitmap.PixelAt(1, 1);
+    (void)std::as_const(bitmap).PixelRow(1);
+    EXPECT_EQ(bitmap.Revision(), before) << c.what << ": reading changed it";
+    c.draw(bitmap, source);
+    EXPECT_NE(bitmap.Revision(), before) << c.what;
+    if (std::string(c.what) != "made anew") {
+      EXPECT_EQ(copy.Revision(), bitmap.Revision()) << c.what << ": a copy shares the picture";
+    }
+  }
 }
 
 TEST(BitmapSharing, CopySharesPixelsAndTakesOffsetsTransparencyAndKey) {

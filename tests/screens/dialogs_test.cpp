@@ -480,9 +480,16 @@ TEST_F(OwnFilesTest, HelpReopensAtTheTopAndOnlyEnterCloses) {
   help->Tick(30);
   const int scrolled = help->View()->Position();
   EXPECT_GT(scrolled, 0);
-  Key(40);  // the arrows go to the dialog's controls, not to the text
+  Key(40);  // the down arrow scrolls like the scroll bar's button, while held
   help->Tick(30);
-  EXPECT_EQ(help->View()->Position(), scrolled);
+  const int held = help->View()->Position();
+  EXPECT_GT(held, scrolled);
+  help->OnKeyUp(40, 0);
+  help->Tick(30);
+  EXPECT_EQ(help->View()->Position(), held);
+  Key(37);  // left and right stay with the dialog
+  help->Tick(30);
+  EXPECT_EQ(help->View()->Position(), held);
   Key(kEscape);
   EXPECT_EQ(host.current, help.get());
   Key(kEnter);

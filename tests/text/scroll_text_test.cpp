@@ -410,6 +410,73 @@ TEST_F(ScrollTextPictures, PictureFirstOnALineFloatsAndIndentsTheParagraph) {
   EXPECT_EQ(std::count(words.begin(), words.end(), "ab"), 13);
 }
 
+// A picture first on its line floats only while the lines beside it keep
+// some room: one whose width + 5 reaches the box stands on a line of its
+// own, as tall as itself, and the paragraph goes on below it at the full
+// width, every word inside the box and drawn below the picture.
+TEST_F(ScrollTextPictures, PictureTooWideToFloatStandsOnItsOwnLine) {
+  const TextStyle style = PlainStyle();
+  const int wHeight = MeasuredHeight(style, "W");
+  constexpr int kBoxWidth = 100;
+  constexpr int kPictureHeight = 40;
+  ASSERT_LT(wHeight, kPictureHeight);
+  struct Case {
+    int pictureWidth;
+    bool floats;
+    const char* what;
+  };
+  const Case cases[] = {
+      {60, true, "a narrower picture keeps floating"},
+      {94, true, "width + 5 just short of the box"},
+      {95, false, "width + 5 equal to the box"},
+      {97, false, "width + 5 beyond the box"},
+      {100, false, "as wide as the box"},
+      {150, false, "wider than the box"},
+  };
+  // The first word leaves no room for any of the pictures after it, so
+  // each picture begins the paragraph's second line.
+  const int firstWidth = MeasuredWidth(style, "WWWWWW") + MeasuredWidth(style, " ");
+  ASSERT_LT(firstWidth, kBoxWidth);
+  ASSERT_GT(firstWidth + 60, kBoxWidth);
+  for (const Case& c : cases) {
+    WriteClip("p.clp", c.pictureWidth, kPictureHeight, {{0x00C000}});
+    auto box = Box(kBoxWidth, 200);
+    box->ClearText();
+    box->ParseText("<add_clip_p_p.clp>WWWWWW <pic_up_p> ab cd ef gh<br>next", 1, false);
+    EXPECT_EQ(AllWords(*box), (std::vector<std::string>{"WWWWWW", "p", "ab", "cd", "ef", "gh", "next"}))
+        << c.what;
+    const auto& lines = box->Lines();
+    size_t at = 0;
+    while (at < lines.size() && (lines[at]->words.empty() || !lines[at]->words[0]->picture)) ++at;
+    ASSERT_LT(at + 1, lines.size()) << c.what << ": the picture begins a line, text follows";
+    const AScrollString& pictureLine = *lines[at];
+    if (c.floats) {
+      EXPECT_EQ(pictureLine.height, wHeight) << c.what << ": a float does not make its line taller";
+      EXPECT_EQ(lines[at + 1]->indent, c.pictureWidth + 5) << c.what;
+      continue;
+    }
+    EXPECT_EQ(pictureLine.words.size(), 1u) << c.what << ": the picture is alone on its line";
+    EXPECT_EQ(pictureLine.height, kPictureHeight) << c.what;
+    int pictureTop = 0;
+    for (size_t i = 0; i < at; ++i) pictureTop += lines[i]->height + 2;
+    for (size_t i = at + 1; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i]->indent, 0) << c.what << ", line " << i;
+      EXPECT_LE(lines[i]->width, kBoxWidth) << c.what << ", line " << i;
+    }
+    box->RenderText(0, false);
+    const graphics::OBitmap& bitmap = *box->TextBitmap();
+    EXPECT_EQ(bitmap.PixelAt(5, pictureTop), 0x00C000) << c.what;
+    EXPECT_EQ(bitmap.PixelAt(5, pictureTop + kPictureHeight - 1), 0x00C000) << c.what;
+    const int below = pictureTop + kPictureHeight;
+    EXPECT_LT(DarkRows(bitmap, 0, kBoxWidth).first, pictureTop) << c.what << ": the first word stands above the picture";
+    int textBelow = 0;
+    for (int y = below; y < bitmap.Height(); ++y) {
+      for (int x = 0; x < kBoxWidth; ++x) textBelow += IsDark(bitmap.PixelAt(x, y)) ? 1 : 0;
+    }
+    EXPECT_GT(textBelow, 0) << c.what << ": the text goes on below the picture, inside the box";
+  }
+}
+
 TEST_F(ScrollTextPictures, NoPictureOrWordMakesTheLayoutLoop) {
   const int boxWidth = 100;
   struct Case {

@@ -209,6 +209,39 @@ TEST_F(TextBoxTest, APressOnTheTrackBesideTheThumbPages) {
   EXPECT_EQ(box->Position(), box->Text()->height) << "too far right of the thumb";
 }
 
+// The track takes no input of its own, so a panel hands over a press on it
+// as a press on no control: it pages just the same.
+TEST_F(TextBoxTest, APressOnNoControlOverTheTrackPages) {
+  auto box = MakeBox(ManyLines(60));
+  box->SetPixelMode(true);
+  const OClip* thumb = box->Thumb();
+  CursorAt(thumb->x + 3, thumb->y + thumb->height + 20);
+  box->OnPress(nullptr);
+  EXPECT_EQ(box->Position(), box->Text()->height);
+  CursorAt(kBoxX + 10, kBoxY + 10);
+  box->OnPress(nullptr);
+  EXPECT_EQ(box->Position(), box->Text()->height) << "a press on the text does nothing";
+}
+
+TEST_F(TextBoxTest, TheWheelScrollsThreeStepsANotchWithinTheText) {
+  for (bool pixels : {true, false}) {
+    auto box = MakeBox(ManyLines(60));
+    box->SetPixelMode(pixels);
+    box->autoScrollStep = 4;
+    box->OnWheel(-2);
+    EXPECT_EQ(box->Position(), 2 * text::kWheelSteps * 4) << "towards the player: down";
+    box->OnWheel(1);
+    EXPECT_EQ(box->Position(), text::kWheelSteps * 4) << "away: up";
+    box->OnWheel(5);
+    EXPECT_EQ(box->Position(), 0);
+    box->OnWheel(-100000);
+    const int end = box->Position();
+    EXPECT_GT(end, 0);
+    box->OnWheel(-1);
+    EXPECT_EQ(box->Position(), end);
+  }
+}
+
 TEST_F(TextBoxTest, DraggingTheThumbToTheBottomShowsTheLastPage) {
   for (bool pixels : {true, false}) {
     auto box = MakeBox(ManyLines(60));
