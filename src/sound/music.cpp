@@ -19,6 +19,8 @@
 
 namespace sound {
 
+namespace {
+
 // What the user-interface thread posts, waiting in the mailbox in the order
 // it was posted.
 struct Command {
@@ -30,6 +32,8 @@ struct Command {
 
 // What the worker's wait brings: a quit, a command, or nothing for a while.
 enum Wake { kQuit, kCommand, kTimedOut };
+
+}  // namespace
 
 struct OMusic::Shared {
   explicit Shared(int poll) : pollMs(poll) {}
