@@ -1,16 +1,24 @@
 // Any bytes as marked-up text. The first two bytes choose the box width and
 // the alignment code; the rest is laid out, laid out again appended, and
-// drawn by line and by pixel. The working folder holds pictures the markup
+// drawn by line and by pixel. A scratch folder holds pictures the markup
 // can name: sound ones, damaged ones, a folder, and the input itself (so
 // mutated bytes reach the picture loaders too). The layout must end (the
 // fuzzer's time-out catches loops) and its lines must add up.
+//
+// The markup names its pictures relative to the working folder, so each
+// input runs inside the scratch folder and the working folder is given
+// back after it (the fuzzer writes its corpus and artifacts relative to
+// the folder it was started in). The scratch folder goes at exit.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
+#include "graphics/bitmap.h"
 #include "graphics/clip_writer.h"
 #include "graphics/jpeg.h"
 #include "text/scroll_text.h"
@@ -24,15 +32,27 @@ void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A scratch folder with the pictures, made the working folder once.
+fs::path g_startFolder;
+fs::path g_scratch;
+
+void RemoveScratch() {
+  std::error_code ec;
+  fs::current_path(g_startFolder, ec);
+  fs::remove_all(g_scratch, ec);
+}
+
 void PreparePictures() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  char pattern[] = "/tmp/fuzz_text_layout.XXXXXX";
-  const char* dir = mkdtemp(pattern);
-  if (!dir) std::abort();
-  fs::current_path(dir);
+  std::error_code ec;
+  g_startFolder = fs::current_path(ec);
+  fs::path base = fs::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  const std::string pattern = (base / "fuzz_text_layout.XXXXXX").string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  if (!mkdtemp(name.data())) std::abort();
+  g_scratch = name.data();
+  std::atexit(RemoveScratch);
+  fs::current_path(g_scratch);
 
   std::vector<uint8_t> bgr(16 * 12 * 3);
   for (size_t i = 0; i < bgr.size(); ++i) bgr[i] = static_cast<uint8_t>(i * 7);
@@ -54,13 +74,38 @@ void PreparePictures() {
   WriteFile("good.clp", bytes);
   WriteFile("cut.clp", std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2));
   fs::create_directories("folder");
+  fs::current_path(g_startFolder);
+}
+
+// A crash inside an input happens in the scratch folder: unless told
+// otherwise, the fuzzer is asked to keep what it writes then in the folder
+// it was started in.
+void KeepArtifactsHere(int* argc, char*** argv) {
+  static std::vector<char*> args;
+  static std::string prefix;
+  for (int i = 0; i < *argc; ++i) {
+    if (std::string_view((*argv)[i]).starts_with("-artifact_prefix=")) return;
+  }
+  prefix = "-artifact_prefix=" + (g_startFolder / "").string();
+  args.assign(*argv, *argv + *argc);
+  args.push_back(prefix.data());
+  args.push_back(nullptr);
+  *argc += 1;
+  *argv = args.data();
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   PreparePictures();
-  if (size < 2) return 0;
+  KeepArtifactsHere(argc, argv);
+  return 0;
+}
+
+namespace {
+
+void LayOut(const uint8_t* data, size_t size) {
+  graphics::CurrentTextStyle() = graphics::TextStyle{};
   const int width = 1 + data[0] * 2;
   const int alignment = data[1] % 6;
   const std::string markup(reinterpret_cast<const char*>(data + 2), size - 2);
@@ -83,5 +128,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   box.RenderText(box.LineCount() / 2, false);
   box.RenderText(total / 3 + 1, true);
   box.ClearText();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  std::error_code ec;
+  fs::current_path(g_scratch, ec);
+  if (ec) std::abort();
+  LayOut(data, size);
+  fs::current_path(g_startFolder, ec);
   return 0;
 }

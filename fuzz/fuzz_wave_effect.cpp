@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/headless_audio.h"
 #include "sound/sound.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -18,5 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   auto effect = sound::OSoundData::Create(image);
   if (effect) platform::PlaySoundBuffer(effect->Buffer(), 0.5, false);
+  // The backend records every play; forgotten here so that the record does
+  // not grow from input to input.
+  headless::ClearAudioRecord();
   return 0;
 }

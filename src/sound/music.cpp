@@ -1,10 +1,12 @@
-// OMusic: the worker thread, its five events and the mailbox. The worker
-// owns the track list and its own random generator; the user-interface
-// thread only writes the mailbox under the lock and signals an event.
+// OMusic: the worker thread and its mailbox. The worker owns the track list
+// and its own random generator; the user-interface thread only posts
+// commands to the mailbox under its lock and wakes the worker.
 #include "sound/music.h"
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -17,30 +19,38 @@
 
 namespace sound {
 
-// The events, in the order the worker looks at them (a lower one wins when
-// several are signalled), and the mailbox.
-enum Signal { kQuit, kPlaySignal, kStopSignal, kClearSignal, kAddSignal, kSignals, kTimedOut = kSignals };
+namespace {
+
+// What the user-interface thread posts, waiting in the mailbox in the order
+// it was posted.
+struct Command {
+  enum Kind { kPlay, kStop, kClear, kAdd };
+  Kind kind = kStop;
+  int number = -1;   // the selector of a play, the index of a clear or add
+  std::string path;  // add only
+};
+
+// What the worker's wait brings: a quit, a command, or nothing for a while.
+enum Wake { kQuit, kCommand, kTimedOut };
+
+}  // namespace
 
 struct OMusic::Shared {
   explicit Shared(int poll) : pollMs(poll) {}
 
   const int pollMs;
 
-  // The events: quit stays signalled once set, the others reset when the
-  // worker takes them, so repeats posted before it wakes count once.
-  std::mutex eventLock;
-  std::condition_variable wake;
-  bool signalled[kSignals] = {};
-
-  // The mailbox and its lock. Each command keeps its own slot, so a clear
-  // posted right behind a play can't change which track the play starts.
+  // The mailbox and its lock. Commands are taken in the order they were
+  // posted: a stop and a play posted while the worker is busy must leave
+  // the music playing. Quit stays set once posted and goes before anything
+  // still waiting.
   std::mutex lock;
+  std::condition_variable wake;
   std::condition_variable added;
-  int playSelector = kAnyTrack;
-  int clearIndex = -1;
-  int addIndex = -1;
-  std::string addPath;
-  bool addPending = false;
+  bool quit = false;
+  std::deque<Command> waiting;
+  uint64_t addsPosted = 0;
+  uint64_t addsStored = 0;
 
   // The end of the worker, and whether the destroying thread gave up on it.
   std::mutex endLock;
@@ -48,30 +58,46 @@ struct OMusic::Shared {
   bool finished = false;
   bool abandoned = false;  // under endLock
 
-  void Signal(int which) {
+  // A command that repeats the newest one still waiting is the same
+  // request again and counts once (the tick posts Stop every time round
+  // while the window is in the background). Returns the add's number.
+  uint64_t Post(Command command) {
+    uint64_t ticket = 0;
     {
-      std::lock_guard<std::mutex> guard(eventLock);
-      signalled[which] = true;
+      std::lock_guard<std::mutex> guard(lock);
+      if (command.kind == Command::kAdd) {
+        ticket = ++addsPosted;
+      } else if (!waiting.empty() && waiting.back().kind == command.kind &&
+                 waiting.back().number == command.number) {
+        return 0;
+      }
+      waiting.push_back(std::move(command));
+    }
+    wake.notify_one();
+    return ticket;
+  }
+
+  void PostQuit() {
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      quit = true;
     }
     wake.notify_one();
   }
 
-  int Wait() {
-    std::unique_lock<std::mutex> guard(eventLock);
-    const auto any = [this] {
-      for (bool s : signalled) {
-        if (s) return true;
-      }
-      return false;
-    };
+  Wake Wait(Command& command) {
+    std::unique_lock<std::mutex> guard(lock);
+    const auto any = [this] { return quit || !waiting.empty(); };
     if (!wake.wait_for(guard, std::chrono::milliseconds(pollMs), any)) return kTimedOut;
-    for (int i = 0; i < kSignals; ++i) {
-      if (signalled[i]) {
-        if (i != kQuit) signalled[i] = false;
-        return i;
-      }
-    }
-    return kTimedOut;
+    if (quit) return kQuit;
+    command = std::move(waiting.front());
+    waiting.pop_front();
+    return kCommand;
+  }
+
+  bool QuitPosted() {
+    std::lock_guard<std::mutex> guard(lock);
+    return quit;
   }
 
   bool Abandoned() {
@@ -81,15 +107,6 @@ struct OMusic::Shared {
 };
 
 namespace {
-
-bool Send(const std::string& command, std::string& reply) {
-  return platform::SendSequencerCommand(command, reply);
-}
-
-bool Send(const std::string& command) {
-  std::string reply;
-  return Send(command, reply);
-}
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
@@ -107,21 +124,23 @@ class Worker {
 
   void Run() {
     for (;;) {
-      const int signal = shared_->Wait();
-      // Once destruction has stopped waiting for us, the device is no
-      // longer ours: end without another command.
-      if (shared_->Abandoned()) break;
-      if (signal == kQuit) {
+      Command command;
+      const Wake wake = shared_->Wait(command);
+      if (wake == kQuit) {
         Send(OMusic::kClose);
         break;
       }
-      switch (signal) {
-        case kStopSignal: Send(OMusic::kCloseWait); break;
-        case kClearSignal: Clear(); break;
-        case kAddSignal: Add(); break;
-        case kPlaySignal: PlayTrack(TakeSelector()); break;
-        default: Poll(); break;
+      if (wake == kTimedOut) {
+        Poll();
+      } else {
+        switch (command.kind) {
+          case Command::kStop: Send(OMusic::kCloseWait); break;
+          case Command::kClear: Clear(command.number); break;
+          case Command::kAdd: Add(command); break;
+          case Command::kPlay: PlayTrack(command.number); break;
+        }
       }
+      if (gone_) break;
     }
     std::lock_guard<std::mutex> guard(shared_->endLock);
     shared_->finished = true;
@@ -129,17 +148,27 @@ class Worker {
   }
 
  private:
-  int TakeSelector() {
-    std::lock_guard<std::mutex> guard(shared_->lock);
-    return shared_->playSelector;
+  // Every device command goes through here. Once destruction has stopped
+  // waiting for us, the device is no longer ours: nothing more is sent,
+  // and the worker ends. False when the command failed or was not sent.
+  bool Send(const std::string& command, std::string& reply) {
+    if (gone_ || shared_->Abandoned()) {
+      gone_ = true;
+      return false;
+    }
+    return platform::SendSequencerCommand(command, reply);
   }
 
-  void Clear() {
-    int index;
-    {
-      std::lock_guard<std::mutex> guard(shared_->lock);
-      index = shared_->clearIndex;
-    }
+  bool Send(const std::string& command) {
+    std::string reply;
+    return Send(command, reply);
+  }
+
+  // Between the steps of a play: the rest is pointless once the player is
+  // going, as the quit closes the piece anyway.
+  bool Interrupted() { return gone_ || shared_->QuitPosted(); }
+
+  void Clear(int index) {
     if (index == -1) {
       tracks_.clear();
     } else {
@@ -147,11 +176,12 @@ class Worker {
     }
   }
 
-  void Add() {
-    std::lock_guard<std::mutex> guard(shared_->lock);
-    if (!shared_->addPending) return;
-    tracks_[shared_->addIndex] = shared_->addPath;
-    shared_->addPending = false;
+  void Add(const Command& command) {
+    tracks_[command.number] = command.path;
+    {
+      std::lock_guard<std::mutex> guard(shared_->lock);
+      ++shared_->addsStored;
+    }
     shared_->added.notify_all();
   }
 
@@ -164,13 +194,16 @@ class Worker {
   }
 
   void PlayTrack(int selector) {
+    if (Interrupted()) return;
     Send(OMusic::kCloseWait);
     if (selector == OMusic::kAnyTrack) selector = RandomTrack();
     const auto track = tracks_.find(selector);
     if (track == tracks_.end()) return;
-    Send(OMusic::kClose);
-    Send(OMusic::OpenCommand(track->second));
-    Send(OMusic::kPlay);
+    for (const std::string& step : {std::string(OMusic::kClose), OMusic::OpenCommand(track->second),
+                                    std::string(OMusic::kPlay)}) {
+      if (Interrupted()) return;
+      Send(step);
+    }
   }
 
   // A failing status means nothing is open (stopped, or it never opened):
@@ -184,6 +217,7 @@ class Worker {
   }
 
   std::shared_ptr<OMusic::Shared> shared_;
+  bool gone_ = false;  // the player ended without us
   std::map<int, std::string> tracks_;
   graphics::RandomGenerator random_;  // never seeded
 };
@@ -205,7 +239,7 @@ OMusic::OMusic(int pollMs) : shared_(std::make_shared<Shared>(pollMs > 0 ? pollM
 
 OMusic::~OMusic() {
   if (thread_.joinable()) {
-    shared_->Signal(kQuit);
+    shared_->PostQuit();
     bool done;
     {
       std::unique_lock<std::mutex> guard(shared_->endLock);
@@ -219,7 +253,8 @@ OMusic::~OMusic() {
       // The worker hangs in a device command. Close the piece from here and
       // leave the worker to end by itself: the state it shares is kept
       // alive by its own reference.
-      Send(kClose);
+      std::string reply;
+      platform::SendSequencerCommand(kClose, reply);
       thread_.detach();
     }
   }
@@ -227,11 +262,7 @@ OMusic::~OMusic() {
 }
 
 void OMusic::Play(int selector) {
-  {
-    std::lock_guard<std::mutex> guard(shared_->lock);
-    shared_->playSelector = selector;
-  }
-  shared_->Signal(kPlaySignal);
+  shared_->Post({Command::kPlay, selector, {}});
   stopRequested_ = false;
   playRequested_ = true;
 }
@@ -239,26 +270,17 @@ void OMusic::Play(int selector) {
 void OMusic::Stop() {
   playRequested_ = false;
   stopRequested_ = true;
-  shared_->Signal(kStopSignal);
+  shared_->Post({Command::kStop, -1, {}});
 }
 
-void OMusic::ClearList(int index) {
-  {
-    std::lock_guard<std::mutex> guard(shared_->lock);
-    shared_->clearIndex = index;
-  }
-  shared_->Signal(kClearSignal);
-}
+void OMusic::ClearList(int index) { shared_->Post({Command::kClear, index, {}}); }
 
 bool OMusic::AddFile(int index, const std::string& path) {
   if (!std::ifstream(path, std::ios::binary).is_open()) return false;
   if (!thread_.joinable()) return false;
+  const uint64_t ticket = shared_->Post({Command::kAdd, index, path});
   std::unique_lock<std::mutex> guard(shared_->lock);
-  shared_->addIndex = index;
-  shared_->addPath = path;
-  shared_->addPending = true;
-  shared_->Signal(kAddSignal);
-  shared_->added.wait(guard, [this] { return !shared_->addPending; });
+  shared_->added.wait(guard, [this, ticket] { return shared_->addsStored >= ticket; });
   return true;
 }
 

@@ -1,8 +1,8 @@
 // OMusic: background MIDI music, one piece after another in random order.
 // Every sequencer command is sent by one worker thread that the player
 // starts when it is built; the user-interface thread only posts commands to
-// it (events and a small mailbox under one lock) and never waits for the
-// device. The worker also polls once a second for the end of the piece and
+// it (a small mailbox under one lock, taken in the order posted) and never
+// waits for the device. The worker also polls once a second for the end of the piece and
 // then starts another random one.
 #pragma once
 

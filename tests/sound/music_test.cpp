@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
 
 #include "graphics/random.h"
 #include "platform/audio.h"
@@ -26,9 +29,8 @@ class MusicTest : public ::testing::Test {
  protected:
   void SetUp() override {
     headless::ResetAudio();
-    const auto dir = soundtest::ScratchDir("music");
     for (const char* name : {"a.mid", "b.mid", "c.mid"}) {
-      files.push_back(soundtest::WriteFile(dir / name, {'M', 'T', 'h', 'd'}));
+      files.push_back(soundtest::WriteFile(scratch / name, {'M', 'T', 'h', 'd'}));
     }
   }
 
@@ -61,6 +63,7 @@ class MusicTest : public ::testing::Test {
     return Strings(all.begin() + static_cast<long>(std::min(from, all.size())), all.end());
   }
 
+  soundtest::ScratchFolder scratch{"music"};
   Strings files;
 };
 
@@ -199,27 +202,87 @@ TEST_F(MusicTest, QuittingWhileAPiecePlaysClosesIt) {
   EXPECT_EQ(headless::AudioUsers(), 0);
 }
 
-TEST_F(MusicTest, AStuckWorkerIsLeftBehindAndThePieceClosedAnyway) {
-  auto music = std::make_unique<OMusic>(kNoPoll);
-  ASSERT_TRUE(music->AddFile(0, files[0]));
-  music->Play(OMusic::kAnyTrack);
-  ASSERT_TRUE(WaitForOpened(1));
-  headless::HoldNextSequencerCommand();
-  music->Stop();  // the worker hangs in this close
-  ASSERT_TRUE(soundtest::WaitUntil([] { return headless::IsSequencerHeld(); }));
+// Destruction gives up on a worker held inside a device command: it closes
+// the piece itself, and the worker, once free, finishes that one command
+// and sends nothing more, whatever it was in the middle of.
+TEST_F(MusicTest, AStuckWorkerIsLeftBehindAndSendsNothingMore) {
+  struct Case {
+    const char* inside;
+    std::function<void(OMusic&)> post;  // makes the worker send the held command
+    const char* held;
+  };
+  const Case cases[] = {
+      {"a stop", [](OMusic& m) { m.Stop(); }, OMusic::kCloseWait},
+      {"the first step of a play", [](OMusic& m) { m.Play(OMusic::kAnyTrack); }, OMusic::kCloseWait},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inside);
+    headless::ResetAudio();
+    auto music = std::make_unique<OMusic>(kNoPoll);
+    ASSERT_TRUE(music->AddFile(0, files[0]));
+    music->Play(OMusic::kAnyTrack);
+    ASSERT_TRUE(WaitForOpened(1));
+    headless::HoldNextSequencerCommand();
+    c.post(*music);
+    ASSERT_TRUE(soundtest::WaitUntil([] { return headless::IsSequencerHeld(); }));
 
-  const auto started = std::chrono::steady_clock::now();
-  music.reset();
-  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(990));
-  EXPECT_EQ(headless::OpenPiece(), "");  // closed by the destroying thread
-  EXPECT_EQ(Commands().back(), OMusic::kClose);
-  const size_t count = Commands().size();
+    const auto started = std::chrono::steady_clock::now();
+    music.reset();
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(990));
+    EXPECT_EQ(headless::OpenPiece(), "");  // closed by the destroying thread
+    EXPECT_EQ(Commands().back(), OMusic::kClose);
+    const size_t count = Commands().size();
 
-  // Once free, the worker finishes its command and ends without another.
-  headless::ReleaseSequencer();
-  ASSERT_TRUE(WaitForCommands(count + 1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(Tail(count - 1), (Strings{OMusic::kClose, OMusic::kCloseWait}));
+    headless::ReleaseSequencer();
+    ASSERT_TRUE(WaitForCommands(count + 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(Tail(count - 1), (Strings{OMusic::kClose, c.held}));
+    EXPECT_EQ(headless::OpenPiece(), "");
+    EXPECT_FALSE(headless::IsPiecePlaying());
+  }
+}
+
+// Commands posted while the worker is busy run in the order they were
+// posted: a stop and a play (the window losing and regaining the focus
+// while a piece loads) leave the music playing.
+TEST_F(MusicTest, CommandsPostedToABusyWorkerRunInTheirOrder) {
+  struct Case {
+    const char* posted;
+    std::vector<bool> plays;  // true: Play, false: Stop
+    bool playing;
+  };
+  const Case cases[] = {
+      {"stop, play", {false, true}, true},
+      {"play, stop", {true, false}, false},
+      {"stop, play, stop, play", {false, true, false, true}, true},
+      {"play, stop, play, stop", {true, false, true, false}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.posted);
+    headless::ResetAudio();
+    OMusic music(kNoPoll);
+    ASSERT_TRUE(music.AddFile(0, files[0]));
+    headless::HoldNextSequencerCommand();
+    music.Stop();  // the worker is busy in this one
+    ASSERT_TRUE(soundtest::WaitUntil([] { return headless::IsSequencerHeld(); }));
+    Strings expected{OMusic::kCloseWait};
+    for (bool play : c.plays) {
+      if (play) {
+        music.Play(0);
+        const Strings start = Start(files[0]);
+        expected.insert(expected.end(), start.begin(), start.end());
+      } else {
+        music.Stop();
+        expected.push_back(OMusic::kCloseWait);
+      }
+    }
+    headless::ReleaseSequencer();
+    ASSERT_TRUE(WaitForCommands(expected.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(Commands(), expected);
+    EXPECT_EQ(headless::IsPiecePlaying(), c.playing);
+    EXPECT_EQ(music.IsPlayRequested(), c.playing);
+  }
 }
 
 TEST_F(MusicTest, APlayIsNotLostBehindAClearPostedAfterIt) {

@@ -57,10 +57,11 @@ class SequencerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     headless::ResetAudio();
-    piece = soundtest::WriteFile(soundtest::ScratchDir("sequencer") / "piece.mid", {'M', 'T', 'h', 'd'});
+    piece = soundtest::WriteFile(scratch / "piece.mid", {'M', 'T', 'h', 'd'});
   }
   bool Send(const std::string& command) { return platform::SendSequencerCommand(command, reply); }
 
+  soundtest::ScratchFolder scratch{"sequencer"};
   std::string piece;
   std::string reply;
 };

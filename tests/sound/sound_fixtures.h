@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <system_error>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace soundtest {
@@ -62,12 +64,32 @@ inline std::vector<uint8_t> Wave(const WaveSpec& spec, size_t sampleBytes, int64
   return out;
 }
 
-inline std::filesystem::path ScratchDir(const std::string& name) {
-  const char* base = std::getenv("VERNALIA_TEST_TMP");
-  const std::filesystem::path dir = std::filesystem::path(base ? base : "/tmp") / name;
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+// A scratch folder of this test alone, removed with it. ctest runs every
+// case as a process of its own, two at a time: a folder shared by name let
+// one case rewrite "click.wav" while another was reading it.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::string& name) {
+    static int made = 0;
+    const char* base = std::getenv("VERNALIA_TEST_TMP");
+    path_ = std::filesystem::path(base ? base : "/tmp") /
+            (name + "." + std::to_string(getpid()) + "." + std::to_string(++made));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 inline std::string WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -24,11 +24,10 @@ class SoundTest : public ::testing::Test {
   void SetUp() override {
     headless::Reset();
     headless::ResetAudio();
-    dir = soundtest::ScratchDir("sound");
   }
 
   std::string File(const std::string& name, const std::vector<uint8_t>& bytes) {
-    return soundtest::WriteFile(dir / name, bytes);
+    return soundtest::WriteFile(scratch / name, bytes);
   }
 
   // A 16-bit mono click of 100 ms at 22050 Hz.
@@ -36,7 +35,7 @@ class SoundTest : public ::testing::Test {
     return File(name, Wave(WaveSpec{}, 4410));
   }
 
-  std::filesystem::path dir;
+  soundtest::ScratchFolder scratch{"sound"};
 };
 
 // ---------------------------------------------------------------------------
@@ -271,7 +270,7 @@ TEST_F(SoundTest, ALengthJustPastTheEndIsMadeUpWithSilence) {
 TEST_F(SoundTest, MissingFileKeepsThePathAndStaysSilent) {
   OSound sound;
   ASSERT_TRUE(sound.OpenDevice(nullptr, true));
-  EXPECT_FALSE(sound.LoadEffect(3, (dir / "absent.wav").string()));
+  EXPECT_FALSE(sound.LoadEffect(3, (scratch / "absent.wav").string()));
   EXPECT_FALSE(sound.HasBuffer(3));
   sound.Play(3);
   EXPECT_TRUE(headless::AudioRecorded().plays.empty());
