@@ -118,6 +118,17 @@ graphics::TextStyle RowStyle(bool bold) {
   return style;
 }
 
+// A name is the player's own text, not markup: its angle brackets are drawn
+// as the look-alike single guillemets, so "<b>" or "<br>" typed in a name is
+// shown instead of obeyed (and no tag in a name can name a picture file).
+std::string ShownName(std::string name) {
+  for (char& c : name) {
+    if (c == '<') c = '\x8B';
+    if (c == '>') c = '\x9B';
+  }
+  return name;
+}
+
 }  // namespace
 
 std::string CategoryCode(const ScreenHost& host) {
@@ -358,7 +369,7 @@ void ATop10Wnd::Refresh() {
     if (!name || !value) continue;
     name->ClearText();
     value->ClearText();
-    name->ParseText(record.name + " \n ", text::kAlignLeftClip, false);
+    name->ParseText(ShownName(record.name) + " \n ", text::kAlignLeftClip, false);
     name->RenderText(0, false);
     char digits[32];
     std::snprintf(digits, sizeof digits, "%8d \n ", score);

@@ -211,6 +211,23 @@ TEST_F(ScoresTest, EmptyListShowsFillersWithoutClear) {
   EXPECT_EQ(static_cast<int>(ok->x), (topTen->width - ok->width) / 2);
 }
 
+// Names are typed text: a tag in one is drawn as it was typed (with
+// look-alike brackets), never obeyed as markup.
+TEST_F(ScoresTest, TagsInNamesAreShownNotObeyed) {
+  host.scores.AddRow("1-1-2020\t<b>Ann<br>\t0\t300");
+  host.scores.AddRow("1-1-2020\t<add_jpeg_/dev/zero>\t0\t200");
+  ShowOver(topTen.get());
+  for (int row = 0; row < 2; ++row) {
+    const text::AScrollText* name = topTen->NameText(row);
+    EXPECT_EQ(name->SourceText().find('<'), std::string::npos) << row;
+    EXPECT_EQ(name->PictureCount(), 0) << row;
+    for (const auto& style : name->StylesOfLastParse()) {
+      EXPECT_EQ(style.flags & graphics::kTextBold, row == 0 ? graphics::kTextBold : 0) << row;
+    }
+  }
+  EXPECT_EQ(topTen->NameText(0)->SourceText(), "\x8B" "b\x9B" "Ann\x8B" "br\x9B \n ");
+}
+
 TEST_F(ScoresTest, ClearAsksFirstAndLeavesOtherCodesAlone) {
   host.scores.AddRow("1-1-2020\tMine\t0\t300");
   host.scores.AddRow("1-1-2020\tOther\t101\t900");

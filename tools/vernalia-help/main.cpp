@@ -132,6 +132,9 @@ int Pages(Options& o) {
 int Html(Options& o) {
   std::string markup;
   if (const int status = Prepare(o, markup)) return status;
+  // Every input is read before any work, so a bad one is the only thing said.
+  std::string altText;
+  if (!o.alt.empty() && !store::ReadFileBytes(o.alt, altText)) return Fail(o.alt.string(), "cannot read the file");
   // The pictures exactly as the help shows them: laid out by the game's
   // own text code, which loads them.
   const graphics::TextStyle style = help_book::HelpStyle();
@@ -157,8 +160,6 @@ int Html(Options& o) {
     rule += "\n";
     if (!store::ReplaceFile(o.depfile, rule)) return Fail(o.depfile.string(), "cannot write the file");
   }
-  std::string altText;
-  if (!o.alt.empty() && !store::ReadFileBytes(o.alt, altText)) return Fail(o.alt.string(), "cannot read the file");
   const std::string page =
       help_book::ToHtml(markup, "Vernalia: how to play", o.css, o.puzzles, help_book::ReadAltTexts(altText));
   const fs::path index = o.out / "index.html";
