@@ -70,7 +70,10 @@ INSTANTIATE_TEST_SUITE_P(Points, ButtonHit,
                          ::testing::Values(HitCase{150, 150, true}, HitCase{190, 170, true},
                                            HitCase{190, 160, true}, HitCase{170, 170, true},
                                            HitCase{191, 160, false}, HitCase{149, 160, false},
-                                           HitCase{170, 171, false}, HitCase{170, 149, false}));
+                                           HitCase{170, 171, false}, HitCase{170, 149, false}),
+                         [](const testing::TestParamInfo<HitCase>& info) {
+                           return "x" + std::to_string(info.param.x) + "_y" + std::to_string(info.param.y);
+                         });
 
 TEST_F(Buttons, PressAndReleaseInsideClicksOnceAndShowsHover) {
   EXPECT_EQ(panel->OnMouseMove(160, 160), button);
@@ -403,7 +406,10 @@ INSTANTIATE_TEST_SUITE_P(Bytes, EditChars,
                                            CharCase{'z', true}, CharCase{127, true},
                                            CharCase{-128, false},   // 128
                                            CharCase{-56, false},    // 200
-                                           CharCase{-1, false}));   // 255
+                                           CharCase{-1, false}),    // 255
+                         [](const testing::TestParamInfo<CharCase>& info) {
+                           return "byte" + std::to_string(static_cast<unsigned char>(info.param.ch));
+                         });
 
 TEST_F(Edits, StopsAtTheMaximumLength) {
   edit->SetFocus(true);
