@@ -19,7 +19,8 @@ foreach(recipe ${art_recipes})
   set(depfile ${CMAKE_CURRENT_BINARY_DIR}/art/${stem}.d)
   add_custom_command(
     OUTPUT ${stamp}
-    COMMAND vernalia-art build ${recipe} --out ${VERNALIA_DATA_DIR} --defs ${art_dir}/defs.svg
+    COMMAND ${VERNALIA_TOOL_LAUNCHER} $<TARGET_FILE:vernalia-art> build ${recipe} --out ${VERNALIA_DATA_DIR}
+            --defs ${art_dir}/defs.svg
             --depfile ${depfile} --stamp ${stamp}
     DEPENDS ${recipe} ${art_dir}/defs.svg vernalia-art
     DEPFILE ${depfile}

@@ -1,5 +1,6 @@
-# Installation: the executable, the data tree the build wrote, and what a
-# desktop needs to list the game (entry, metainfo, icons, manual page).
+# Installation: the executable, the data tree the build wrote, what a
+# desktop needs to list the game (entry, metainfo, icons, manual page) and
+# the licence beside the README.
 include(GNUInstallDirs)
 
 set(desktop_id io.github.vernalia.Vernalia)
@@ -14,7 +15,12 @@ install(DIRECTORY ${VERNALIA_DATA_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/ver
         REGEX "/vernalia$" EXCLUDE)
 install(FILES ${desktop_src}/${desktop_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${desktop_src}/${desktop_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${desktop_src}/vernalia.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# The manual page names the folders of this installation.
+include(${desktop_src}/manual.cmake)
+vernalia_configure_manual(${PROJECT_BINARY_DIR}/vernalia.6)
+install(FILES ${PROJECT_BINARY_DIR}/vernalia.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${PROJECT_SOURCE_DIR}/COPYING ${PROJECT_SOURCE_DIR}/README.md
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/vernalia)
 
 # Icons in the hicolor sizes, rendered from the scalable one.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)

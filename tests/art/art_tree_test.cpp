@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "data_tree.h"
 #include "graphics/bitmap.h"
 #include "graphics/clip.h"
 #include "graphics/clip_file.h"
@@ -104,7 +105,7 @@ struct Loaded {
 class ArtTree : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = VERNALIA_DATA_TREE;
+    root_ = test_data::DataTree();
     if (root_.empty()) GTEST_SKIP() << "this build makes no data tree";
     if (!fs::is_directory(root_ / "clp")) GTEST_SKIP() << "the pictures of " << root_ << " have not been built";
   }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "data_tree.h"
 #include "graphics/bitmap.h"
 #include "graphics/clip.h"
 #include "store/config.h"
@@ -29,7 +30,7 @@ using graphics::OClip;
 class InterfaceArt : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = VERNALIA_DATA_TREE;
+    root_ = test_data::DataTree();
     if (root_.empty()) GTEST_SKIP() << "this build makes no data tree";
     if (!fs::is_directory(root_ / "clp")) GTEST_SKIP() << "the pictures of " << root_ << " have not been built";
   }

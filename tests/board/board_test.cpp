@@ -11,6 +11,7 @@
 #include "board/demo.h"
 #include "board/rules.h"
 #include "board_fixtures.h"
+#include "case_names.h"
 #include "engine/controls.h"
 #include "graphics/random.h"
 
@@ -64,7 +65,11 @@ INSTANTIATE_TEST_SUITE_P(Board, FreshDeal,
                                          DealCase{4, 3, 4}, DealCase{9, 2, 5},
                                          // Two colours in play never settle by
                                          // re-dealing; the deal still ends.
-                                         DealCase{3, 3, 6}, DealCase{3, 2, 7}));
+                                         DealCase{3, 3, 6}, DealCase{3, 2, 7}),
+                         [](const testing::TestParamInfo<DealCase>& info) {
+                           return "colors" + std::to_string(info.param.colors) + "_groups" +
+                                  std::to_string(info.param.groupSize) + "_clock" + std::to_string(info.param.clock);
+                         });
 
 TEST_F(BoardTest, TheSameClockDealsTheSameBoard) {
   config = GameConfig(6);
@@ -359,7 +364,8 @@ INSTANTIATE_TEST_SUITE_P(Board, ActionButton,
                                          CommandCase{"inert without prompts", 0, true, false, false, false},
                                          CommandCase{"nothing stored yet", 1, false, false, false, false},
                                          CommandCase{"stored block off the board", 1, false, true, false, false},
-                                         CommandCase{"another control", 1, true, false, true, false}));
+                                         CommandCase{"another control", 1, true, false, true, false}),
+                         case_names::ByName());
 
 TEST_F(BoardTest, NoControlIsNotTheActionButton) {
   config = SmallConfig(4, 2, 9, 4);
@@ -451,7 +457,8 @@ INSTANTIATE_TEST_SUITE_P(Board, RefusedSaves,
                                          RefusedSave{"one long", "[1 2 3 1 2 3 1]"},
                                          RefusedSave{"the colour to collect", "[1 2 3 1 2 4]"},
                                          RefusedSave{"negative", "[1 2 3 1 2 -1]"},
-                                         RefusedSave{"huge", "[1 2 3 1 2 2147483647]"}));
+                                         RefusedSave{"huge", "[1 2 3 1 2 2147483647]"}),
+                         case_names::ByName());
 
 TEST_F(BoardTest, PassCountsBeyondReachAreBroughtIntoRange) {
   // Six cells: no game can count more than six passes.

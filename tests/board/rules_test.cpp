@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/rules.h"
+#include "case_names.h"
 #include "store/config.h"
 
 namespace board {
@@ -36,7 +37,11 @@ INSTANTIATE_TEST_SUITE_P(Board, Levels,
                                          LevelCase{7, 8, 1, 0}, LevelCase{7, 13, 1, 5}, LevelCase{7, 14, 2, 0},
                                          LevelCase{7, 28, 6, 0},
                                          // Past the last set, and a level below 1.
-                                         LevelCase{7, 29, 7, 0}, LevelCase{7, 0, 7, 0}, LevelCase{3, 1, 0, 0}));
+                                         LevelCase{7, 29, 7, 0}, LevelCase{7, 0, 7, 0}, LevelCase{3, 1, 0, 0}),
+                         [](const testing::TestParamInfo<LevelCase>& info) {
+                           return "colors" + std::to_string(info.param.colors) + "_level" +
+                                  std::to_string(info.param.level);
+                         });
 
 store::OConfig Config(int width, int height, int colors, int groupSize, int cell = 44) {
   store::OConfig config;
@@ -118,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"far too wide", 101, 11, 5, 3, 44, 1, "k.width:"},
                     RefusalCase{"level leaves two colours", 12, 11, 3, 3, 44, 4, "k.colors: fewer than 3 colours are left at level 4"},
                     RefusalCase{"level leaves one column", 2, 11, 9, 3, 44, 10, "k.width: fewer than 2 columns are left at level 10"},
-                    RefusalCase{"level zero", 12, 11, 5, 3, 44, 0, "k.colors:"}));
+                    RefusalCase{"level zero", 12, 11, 5, 3, 44, 0, "k.colors:"}),
+    case_names::ByName());
 
 // ---------------------------------------------------------------------------
 // Geometry and block selection
@@ -171,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SelectCase{"upper half of the top row", 150, 110, Selection::Invalid, {-4, -3, 0, 1}},
                     SelectCase{"lower half of the bottom row", 150, 250, Selection::Invalid, {12, 13, 16, 17}},
                     SelectCase{"block with an empty cell", 230, 230, Selection::Invalid, {10, 11, 14, 15}},
-                    SelectCase{"below the board", 150, 270, Selection::None, {}}));
+                    SelectCase{"below the board", 150, 270, Selection::None, {}}),
+    case_names::ByName());
 
 TEST(Turns, ClockwiseAndBack) {
   std::array<int, 4> v{1, 2, 3, 4};  // top left, top right, bottom left, bottom right
@@ -332,7 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The two 2s at the left of row 0 rest (nothing below them): a
         // run of 2 that one turnable 2 (below the 3) can join.
         StuckCase{"resting run plus a turnable ball", std::vector<int>{2, 2, 3, 0, 0, 0, 2, 1}, 4, 2, 3, 5, false},
-        StuckCase{"resting run alone", std::vector<int>{2, 2, 3, 0, 0, 0, 4, 1}, 4, 2, 3, 5, true}));
+        StuckCase{"resting run alone", std::vector<int>{2, 2, 3, 0, 0, 0, 4, 1}, 4, 2, 3, 5, true}),
+    case_names::ByName());
 
 TEST(Stuck, BridgeBetweenTopRowAndTallestColumn) {
   // A: colour 1 at row 0, column 1. C: colour 1 at row 2 of column 4 (the

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board_fixtures.h"
+#include "case_names.h"
 
 namespace board_test {
 namespace {
@@ -195,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {{{1, 2, 1,
                     2, 1, 2}, 0, 0, true},
                   {{1, 2, 1,
-                    2, 1, 2}, 0, 0, true}}}));
+                    2, 1, 2}, 0, 0, true}}}),
+    case_names::ByName());
 
 }  // namespace
 }  // namespace board_test

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "board/rules.h"
+#include "data_tree.h"
 #include "harness.h"
 #include "midi_reader.h"
 #include "store/config.h"
@@ -30,7 +31,7 @@ constexpr const char* kGroups[] = {"xgenericex_novice", "xgenericex_expert", "xg
 class DataTree : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = VERNALIA_DATA_TREE;
+    root_ = test_data::DataTree();
     if (root_.empty()) GTEST_SKIP() << "this build makes no data tree";
     if (!fs::is_directory(root_)) GTEST_SKIP() << "the data tree " << root_ << " has not been built";
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "case_names.h"
 
 namespace {
 
@@ -58,7 +59,17 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{{"--data"}, Action::Usage, false, false, ""},
         LineCase{{"--data="}, Action::Usage, false, false, ""},
         LineCase{{"--data", ""}, Action::Usage, false, false, ""},
-        LineCase{{"--Windowed"}, Action::Usage, false, false, ""}));
+        LineCase{{"--Windowed"}, Action::Usage, false, false, ""}),
+    // The case is named by its words; "--data=" and "--data" "" stay apart.
+    [](const testing::TestParamInfo<LineCase>& info) {
+      std::string name;
+      for (const std::string& arg : info.param.args) {
+        std::string word = arg.empty() ? "empty" : arg == "-" ? "dash" : case_names::Identifier(arg);
+        if (!arg.empty() && arg.back() == '=') word += "_eq";
+        name += (name.empty() ? "" : "_") + word;
+      }
+      return name.empty() ? std::string("no_arguments") : name;
+    });
 
 TEST(CommandLine, TheMessageNamesTheUnknownSwitch) {
   const CommandLine line = app::ParseCommandLine({"--windowed", "--frobnicate"});

@@ -38,7 +38,16 @@ for size in 16 22 24 32 48 64 128 256 512; do
     [ "$got" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $got"
   fi
 done
-[ -f "$man/man6/vernalia.6" ] || fail "no manual page in $man/man6"
+if [ ! -f "$man/man6/vernalia.6" ]; then
+  fail "no manual page in $man/man6"
+else
+  # The page names the data folder of this installation, not another one.
+  installed_data=${share#"$root"}/vernalia
+  grep -qF "$installed_data/" "$man/man6/vernalia.6" || fail "the manual page does not name $installed_data"
+fi
+for f in COPYING README.md; do
+  [ -f "$share/doc/vernalia/$f" ] || fail "not installed: doc/vernalia/$f"
+done
 [ -e "$share/vernalia/vernalia" ] && fail "the executable was copied into the data folder"
 
 # Another folder, far from the build and the installation.

@@ -14,6 +14,7 @@
 #include "app/main_window.h"
 #include "board/rules.h"
 #include "board/xgrid_ex.h"
+#include "data_tree.h"
 #include "engine/controls.h"
 #include "engine/framed.h"
 #include "game/battlefield.h"
@@ -99,10 +100,7 @@ constexpr int kKeyTab = 9;
 class KeyboardPlay : public testing::Test {
  protected:
   void SetUp() override {
-    // VERNALIA_TEST_DATA_DIR lets a build without the game (the sanitizer
-    // build) borrow the normal build's data tree.
-    const char* named = std::getenv("VERNALIA_TEST_DATA_DIR");
-    const fs::path data = named ? named : VERNALIA_TEST_DATA;
+    const fs::path data = test_data::DataTree();
     std::error_code error;
     if (!fs::is_regular_file(data / "vernalia.cfg", error) || !fs::is_regular_file(data / "clp/bck.clp", error)) {
       GTEST_SKIP() << "no data tree in " << data;

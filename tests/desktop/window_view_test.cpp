@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "platform/system.h"
 #include "platform/view.h"
+#include "data_tree.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ constexpr int kKeyF11 = 122;
 class WindowView : public testing::Test {
  protected:
   void SetUp() override {
-    const char* named = std::getenv("VERNALIA_TEST_DATA_DIR");
-    const fs::path data = named ? named : VERNALIA_TEST_DATA;
+    const fs::path data = test_data::DataTree();
     std::error_code error;
     if (!fs::is_regular_file(data / "vernalia.cfg", error) || !fs::is_regular_file(data / "clp/bck.clp", error)) {
       GTEST_SKIP() << "no data tree in " << data;

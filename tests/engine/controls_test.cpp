@@ -73,7 +73,10 @@ INSTANTIATE_TEST_SUITE_P(Points, ButtonHit,
                          ::testing::Values(HitCase{150, 150, true}, HitCase{190, 170, true},
                                            HitCase{190, 160, true}, HitCase{170, 170, true},
                                            HitCase{191, 160, false}, HitCase{149, 160, false},
-                                           HitCase{170, 171, false}, HitCase{170, 149, false}));
+                                           HitCase{170, 171, false}, HitCase{170, 149, false}),
+                         [](const testing::TestParamInfo<HitCase>& info) {
+                           return "x" + std::to_string(info.param.x) + "_y" + std::to_string(info.param.y);
+                         });
 
 TEST_F(Buttons, PressAndReleaseInsideClicksOnceAndShowsHover) {
   EXPECT_EQ(panel->OnMouseMove(160, 160), button);

@@ -123,7 +123,10 @@ INSTANTIATE_TEST_SUITE_P(TickLengths, Motion,
                                            MotionCase{59, 10, 11},   // still one whole period
                                            MotionCase{70, 20, 5},    // two periods
                                            MotionCase{400, 50, 3},   // capped at five
-                                           MotionCase{150, 50, 3})); // exactly five
+                                           MotionCase{150, 50, 3}),  // exactly five
+                         [](const testing::TestParamInfo<MotionCase>& info) {
+                           return std::to_string(info.param.elapsed) + "ms";
+                         });
 
 TEST_F(PanelTest, ThreePointPathCallsBackInOrderAndStopsTheVelocity) {
   std::vector<std::string> log;

@@ -24,6 +24,7 @@
 #include "game/battlefield.h"
 #include "game/keyboard.h"
 #include "platform/headless.h"
+#include "data_tree.h"
 
 namespace {
 
@@ -51,8 +52,7 @@ void PrintTo(const BallMode& mode, std::ostream* out) { *out << mode.name; }
 class BlockOutline : public testing::TestWithParam<BallMode> {
  protected:
   void SetUp() override {
-    const char* named = std::getenv("VERNALIA_TEST_DATA_DIR");
-    const fs::path data = named ? named : VERNALIA_TEST_DATA;
+    const fs::path data = test_data::DataTree();
     std::error_code error;
     if (!fs::is_regular_file(data / "vernalia.cfg", error) ||
         !fs::is_regular_file(data / "clp/bck.clp", error)) {

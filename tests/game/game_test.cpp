@@ -19,6 +19,7 @@
 #include "board/demo.h"
 #include "board/rules.h"
 #include "board/xgrid_ex.h"
+#include "data_tree.h"
 #include "engine/controls.h"
 #include "game/battlefield.h"
 #include "graphics/random.h"
@@ -44,7 +45,7 @@ constexpr int kKeyF4 = 115;
 class GameTest : public testing::Test {
  protected:
   void SetUp() override {
-    data_ = VERNALIA_TEST_DATA;
+    data_ = test_data::DataTree();
     std::error_code error;
     if (!fs::is_regular_file(data_ / "vernalia.cfg", error) || !fs::is_regular_file(data_ / "clp/i1.clp", error) ||
         !fs::is_regular_file(data_ / "clp/but24.clp", error)) {

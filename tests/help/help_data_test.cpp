@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "board/rules.h"
+#include "data_tree.h"
 #include "graphics/clip.h"
 #include "help_book.h"
 #include "store/config.h"
@@ -123,7 +124,7 @@ bool IsKnownFormedTag(const std::string& tag) {
 class HelpFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = VERNALIA_DATA_TREE;
+    root_ = test_data::DataTree();
     if (root_.empty()) GTEST_SKIP() << "this build makes no data tree";
     if (!fs::is_directory(root_)) GTEST_SKIP() << "the data tree " << root_ << " has not been built";
     ASSERT_TRUE(store::ReadEncipheredFile(root_ / help_book::kHelpFileName, help_, store::kHelpKey))

@@ -27,6 +27,7 @@
 #include "store/config.h"
 #include "store/settings.h"
 #include "text/widgets.h"
+#include "data_tree.h"
 
 namespace {
 
@@ -48,8 +49,7 @@ constexpr double kNotShown = 0.9;
 class DialogPixels : public testing::Test {
  protected:
   void SetUp() override {
-    const char* named = std::getenv("VERNALIA_TEST_DATA_DIR");
-    const fs::path data = named ? named : VERNALIA_TEST_DATA;
+    const fs::path data = test_data::DataTree();
     std::error_code error;
     if (!fs::is_regular_file(data / "vernalia.cfg", error) ||
         !fs::is_regular_file(data / "clp/plate.clp", error)) {

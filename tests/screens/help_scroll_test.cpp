@@ -24,6 +24,7 @@
 #include "screens/help.h"
 #include "text/scroll_text.h"
 #include "text/text_box.h"
+#include "data_tree.h"
 
 namespace {
 
@@ -44,8 +45,7 @@ using Pixels = std::vector<uint32_t>;
 class HelpScroll : public testing::Test {
  public:
   void SetUp() override {
-    const char* named = std::getenv("VERNALIA_TEST_DATA_DIR");
-    const fs::path data = named ? named : VERNALIA_TEST_DATA;
+    const fs::path data = test_data::DataTree();
     std::error_code error;
     if (!fs::is_regular_file(data / "vernalia.cfg", error) ||
         !fs::is_regular_file(data / "Vernalia.hhh", error) ||

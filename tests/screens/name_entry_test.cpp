@@ -21,6 +21,7 @@
 #include "store/scores.h"
 #include "store/settings.h"
 #include "text/scroll_text.h"
+#include "data_tree.h"
 
 namespace {
 
@@ -38,8 +39,7 @@ class NameEntryTest : public testing::Test {
   void SetUp() override {
     // VERNALIA_TEST_DATA_DIR lets a build without the game (the sanitizer
     // build) borrow the normal build's data tree.
-    const char* named = std::getenv("VERNALIA_TEST_DATA_DIR");
-    const fs::path data = named ? named : VERNALIA_TEST_DATA;
+    const fs::path data = test_data::DataTree();
     std::error_code error;
     if (!fs::is_regular_file(data / "vernalia.cfg", error) ||
         !fs::is_regular_file(data / "clp/bck.clp", error)) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "data_tree.h"
 #include "engine/controls.h"
 #include "game/battlefield.h"
 #include "platform/headless.h"
@@ -32,10 +33,7 @@ constexpr int kKeyF7 = 118;
 class ProgramTest : public testing::Test {
  protected:
   void SetUp() override {
-    // VERNALIA_TEST_DATA_DIR lets a build without the game (the sanitizer
-    // build) borrow the normal build's data tree.
-    const char* named = std::getenv("VERNALIA_TEST_DATA_DIR");
-    const fs::path data = named ? named : VERNALIA_TEST_DATA;
+    const fs::path data = test_data::DataTree();
     std::error_code error;
     if (!fs::is_regular_file(data / "vernalia.cfg", error) ||
         !fs::is_regular_file(data / "clp/bck.clp", error)) {

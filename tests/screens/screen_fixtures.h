@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "data_tree.h"
 #include "engine/controls.h"
 #include "engine/engine.h"
 #include "engine/host.h"
@@ -27,16 +28,10 @@ namespace screen_test {
 namespace fs = std::filesystem;
 using graphics::OClip;
 
-// The data tree the build writes, when it has the shared clips. The
-// environment variable VERNALIA_TEST_DATA_DIR can name another one (a build
-// without the game, such as the sanitizer build, can borrow the normal
-// build's tree).
+// The data tree of this build or the one VERNALIA_TEST_DATA_DIR names,
+// when it has the shared clips.
 inline fs::path RealDataDir() {
-  fs::path dir;
-#ifdef VERNALIA_TEST_DATA_DIR
-  dir = VERNALIA_TEST_DATA_DIR;
-#endif
-  if (const char* named = std::getenv("VERNALIA_TEST_DATA_DIR")) dir = named;
+  const fs::path dir = test_data::DataTree();
   std::error_code error;
   if (!dir.empty() && fs::exists(dir / "clp" / "jp0.clp", error) &&
       fs::exists(dir / "clp" / "but24.clp", error)) {

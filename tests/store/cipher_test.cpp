@@ -365,7 +365,10 @@ TEST_P(Padding, LengthAndLengthByte) {
 
 INSTANTIATE_TEST_SUITE_P(Store, Padding,
                          testing::Values(PaddingCase{0, 8, 0}, PaddingCase{8, 16, 0},
-                                         PaddingCase{9, 16, 1}, PaddingCase{15, 16, 7}));
+                                         PaddingCase{9, 16, 1}, PaddingCase{15, 16, 7}),
+                         [](const testing::TestParamInfo<PaddingCase>& info) {
+                           return "length" + std::to_string(info.param.n);
+                         });
 
 TEST(Chaining, EveryLengthComesBackExactly) {
   for (size_t n = 0; n <= 70; ++n) {

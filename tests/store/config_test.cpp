@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "case_names.h"
 #include "store/config.h"
 
 namespace store {
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"list never closed", "l={[1][2]\n", false, {}},
         ParseCase{"NUL and CR are blanks", std::string("a=1\0b=2\r\nc=3\r\n", 15), true,
                   {{"a", "1"}, {"b", "2"}, {"c", "3"}}}),
-    [](const testing::TestParamInfo<ParseCase>& info) { return "case" + std::to_string(info.index); });
+    case_names::ByName());
 
 TEST(WriteText, GroupsAndEntryLines) {
   OConfig config;

@@ -38,8 +38,8 @@ std::string Describe(const graphics::ClipFileInfo& info, const graphics::OClip& 
   for (size_t i = 0; i < info.images.size(); ++i) {
     const graphics::ClipImageBlock& image = info.images[i];
     if (i) line += ", ";
-    line += "[" + std::to_string(image.width) + ", " + std::to_string(image.height) + ", " +
-            std::to_string(image.kind) + "]";
+    line.append("[").append(std::to_string(image.width)).append(", ").append(std::to_string(image.height));
+    line.append(", ").append(std::to_string(image.kind)).append("]");
   }
   line += "], \"sheet\": [" + std::to_string(info.header.SheetWidth()) + ", " +
           std::to_string(info.header.SheetHeight()) + "], \"sequences\": [";

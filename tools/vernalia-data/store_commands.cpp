@@ -75,7 +75,7 @@ int RunConfig(Args args) {
   for (const auto& [entryKey, value] : config.GetEntries()) {
     if (!first) line += ", ";
     first = false;
-    line += "[" + JsonString(entryKey) + ", " + JsonString(value) + "]";
+    line.append("[").append(JsonString(entryKey)).append(", ").append(JsonString(value)).append("]");
   }
   line += "], \"text\": " + JsonString(config.WriteText()) + "}";
   // What was read before the error still comes out: it shows where to look.
@@ -100,8 +100,8 @@ int RunScores(Args args) {
   for (const auto& [score, rec] : table.Best()) {
     if (!first) line += ", ";
     first = false;
-    line += "[" + std::to_string(score) + ", " + JsonString(rec.date) + ", " +
-            JsonString(rec.name) + ", " + JsonString(rec.code) + "]";
+    line.append("[").append(std::to_string(score)).append(", ").append(JsonString(rec.date)).append(", ");
+    line.append(JsonString(rec.name)).append(", ").append(JsonString(rec.code)).append("]");
   }
   line += "], \"text\": " + JsonString(table.WriteRows()) + "}";
   PrintLine(line);

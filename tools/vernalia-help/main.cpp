@@ -155,7 +155,7 @@ int Html(Options& o) {
     };
     std::string rule = quoted(o.out / "index.html") + ":";
     for (const help_book::PictureDefinition& d : help_book::PictureDefinitions(markup)) {
-      rule += " " + quoted(fs::absolute(d.path));
+      rule.append(" ").append(quoted(fs::absolute(d.path)));
     }
     rule += "\n";
     if (!store::ReplaceFile(o.depfile, rule)) return Fail(o.depfile.string(), "cannot write the file");
