@@ -8,6 +8,7 @@
 #include "engine/host.h"
 #include "screens/confirm.h"
 #include "screens/parts.h"
+#include "store/notice.h"
 #include "store/scores.h"
 #include "text/scroll_text.h"
 #include "text/widgets.h"
@@ -68,9 +69,12 @@ constexpr double kDifficultyDepth = -5;
 
 // A picture of the data folder the dialogs lay over their frames, loaded
 // the way the score digits are; null (nothing shown) when it is missing.
-std::unique_ptr<graphics::OClip> LoadPart(const char* file) {
+std::unique_ptr<graphics::OClip> LoadPart(const char* file, std::string_view consequence) {
   auto clip = std::make_unique<graphics::OClip>();
-  if (!clip->Load(file)) return nullptr;
+  if (!clip->Load(file)) {
+    store::WarnDataFile(file, consequence);
+    return nullptr;
+  }
   clip->SetFrame(0, 0);
   clip->stopped = true;
   return clip;
@@ -168,7 +172,7 @@ bool AGameOverWnd::Init() {
   SetOkControl(std::move(ok));
   AFramedWnd::Init();
   title_ = AddClip(CopyClip(host_.BackgroundClip(kTitles), 0, kTitleY, 0));
-  if (auto plate = LoadPart(kPlateFile)) plate_ = AddClip(std::move(plate));
+  if (auto plate = LoadPart(kPlateFile, "the score stands without its plate")) plate_ = AddClip(std::move(plate));
   ShowScore(8, 160, 140, 2);
   SortClips();
   return true;
@@ -330,7 +334,7 @@ bool ATop10Wnd::Init() {
     names_[row] = make(kNameX, kNameWidth, kNameHeight);
     scores_[row] = make(kScoreX, kScoreWidth, kScoreHeight);
   }
-  if (auto mark = LoadPart(kMarkFile)) {
+  if (auto mark = LoadPart(kMarkFile, "the new entry of the top ten is not marked")) {
     mark->visible = false;
     mark_ = AddClip(std::move(mark));
   }
