@@ -27,15 +27,13 @@
 #include "store/config.h"
 #include "store/settings.h"
 #include "text/widgets.h"
-#include "data_tree.h"
+#include "whole_game.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using graphics::OBitmap;
 using graphics::OClip;
 
-constexpr uint32_t kTick = 30;
 constexpr int kKeySpace = 32;
 constexpr int kKeyEnter = 13;
 constexpr int kKeyF7 = 118;
@@ -46,50 +44,16 @@ constexpr int kKeyF7 = 118;
 constexpr double kShown = 0.97;
 constexpr double kNotShown = 0.9;
 
-class DialogPixels : public testing::Test {
+class DialogPixels : public whole_game::Test<> {
  protected:
+  DialogPixels() : Test({.homePrefix = "pixels_", .needs = {"clp/plate.clp"}}) {}
+
   void SetUp() override {
-    const fs::path data = test_data::DataTree();
-    std::error_code error;
-    if (!fs::is_regular_file(data / "vernalia.cfg", error) ||
-        !fs::is_regular_file(data / "clp/plate.clp", error)) {
-      GTEST_SKIP() << "no data tree in " << data;
-    }
-    const char* base = std::getenv("VERNALIA_TEST_TMP");
-    home_ = fs::path(base ? base : fs::temp_directory_path().string()) /
-            ("pixels_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(home_);
-    fs::create_directories(home_);
-    setenv("XDG_DATA_HOME", home_.c_str(), 1);
-    oldCwd_ = fs::current_path();
-    fs::current_path(data);
-    headless::Reset();
-    headless::SetScreenSize(1280, 1024);
-    headless::SetForeground(true);
-    window_ = std::make_unique<OMainWindow>();
-    window_->SetTickPeriod(kTick);
-    ASSERT_TRUE(window_->Create("Vernalia", "OMainWindow", 800, 600, 1));
-    window_->Show();
+    Test::SetUp();
+    if (!Started()) return;
     window_->OnKeyDown(kKeySpace, 0);  // past the intro
     Ticks(60);
     ASSERT_EQ(window_->currentPanel, window_->gameScreen.get());
-  }
-
-  void TearDown() override {
-    if (window_ && window_->windowExists) {
-      window_->closeConfirmed = true;
-      window_->Close();
-      window_->Run();
-    }
-    window_.reset();
-    if (!oldCwd_.empty()) fs::current_path(oldCwd_);
-  }
-
-  void Ticks(int count) {
-    for (int i = 0; i < count; ++i) {
-      headless::AdvanceTime(kTick);
-      window_->OnTick(kTick);
-    }
   }
 
   // A click in the middle of what shows of the control.
@@ -117,12 +81,6 @@ class DialogPixels : public testing::Test {
     window_->OnLButtonDown(x, y);
     window_->OnLButtonUp(x, y);
   }
-
-  game::BattleField& Screen() { return *window_->gameScreen; }
-
-  fs::path home_;
-  fs::path oldCwd_;
-  std::unique_ptr<OMainWindow> window_;
 };
 
 // The share of the opaque pixels of `picture` that the window shows

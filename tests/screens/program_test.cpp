@@ -4,13 +4,10 @@
 // the main loop with exit code 0. Skipped without a data tree.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/main_window.h"
-#include "data_tree.h"
 #include "engine/controls.h"
 #include "game/battlefield.h"
 #include "platform/headless.h"
@@ -18,76 +15,19 @@
 #include "screens/farewell.h"
 #include "screens/scores.h"
 #include "store/scores.h"
+#include "whole_game.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr uint32_t kTick = 30;
 constexpr int kKeySpace = 32;
 constexpr int kKeyEnter = 13;
 constexpr int kKeyEnd = 35;
 constexpr int kKeyF4 = 115;
 constexpr int kKeyF7 = 118;
 
-class ProgramTest : public testing::Test {
+class ProgramTest : public whole_game::Test<> {
  protected:
-  void SetUp() override {
-    const fs::path data = test_data::DataTree();
-    std::error_code error;
-    if (!fs::is_regular_file(data / "vernalia.cfg", error) ||
-        !fs::is_regular_file(data / "clp/bck.clp", error)) {
-      GTEST_SKIP() << "no data tree in " << data;
-    }
-    const char* base = std::getenv("VERNALIA_TEST_TMP");
-    home_ = fs::path(base ? base : fs::temp_directory_path().string()) /
-            ("program_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(home_);
-    fs::create_directories(home_);
-    setenv("XDG_DATA_HOME", home_.c_str(), 1);
-    oldCwd_ = fs::current_path();
-    fs::current_path(data);
-    headless::Reset();
-    headless::SetScreenSize(1280, 1024);
-    headless::SetForeground(true);
-    window_ = std::make_unique<OMainWindow>();
-    window_->SetTickPeriod(kTick);
-    ASSERT_TRUE(window_->Create("Vernalia", "OMainWindow", 800, 600, 1));
-    window_->Show();
-  }
-
-  void TearDown() override {
-    if (window_ && window_->windowExists) {
-      window_->closeConfirmed = true;
-      window_->Close();
-      window_->Run();
-    }
-    window_.reset();
-    if (!oldCwd_.empty()) fs::current_path(oldCwd_);
-  }
-
-  void Ticks(int count) {
-    for (int i = 0; i < count; ++i) {
-      headless::AdvanceTime(kTick);
-      window_->OnTick(kTick);
-    }
-  }
-
-  void Click(const engine::OClipControl* control) {
-    ASSERT_NE(control, nullptr);
-    const engine::OEngine* panel = window_->currentPanel;
-    const int x = panel->x + static_cast<int>(control->x) + control->width / 2;
-    const int y = panel->y + static_cast<int>(control->y) + control->height / 2;
-    window_->OnMouseMove(x, y);
-    window_->OnLButtonDown(x, y);
-    window_->OnLButtonUp(x, y);
-  }
-
-  game::BattleField& Screen() { return *window_->gameScreen; }
-
-  fs::path home_;
-  fs::path oldCwd_;
-  std::unique_ptr<OMainWindow> window_;
+  ProgramTest() : Test({.homePrefix = "program_"}) {}
 };
 
 TEST_F(ProgramTest, GameOverNameEntryTopTenAndClearing) {
