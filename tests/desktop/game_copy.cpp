@@ -24,24 +24,19 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "screens/scores.h"
+#include "whole_game.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t kTick = 30;
+using whole_game::Ticks;
+
 constexpr int kKeySpace = 32;
 constexpr int kKeyEnter = 13;
 constexpr int kKeyEnd = 35;
 constexpr int kKeyBackspace = 8;
 constexpr int kNotThere = 3;
-
-void Ticks(OMainWindow& window, int count) {
-  for (int i = 0; i < count; ++i) {
-    headless::AdvanceTime(kTick);
-    window.OnTick(kTick);
-  }
-}
 
 int Refuse(const std::string& why) {
   std::fprintf(stderr, "vernalia-game-copy: %s\n", why.c_str());
@@ -58,13 +53,9 @@ int main(int argc, char** argv) {
   fs::current_path(argv[1], error);
   if (error) return Refuse(std::string("no data folder ") + argv[1]);
 
-  headless::Reset();
-  headless::SetScreenSize(1280, 1024);
-  headless::SetForeground(true);
-  auto window = std::make_unique<OMainWindow>();
-  window->SetTickPeriod(kTick);
-  if (!window->Create("Vernalia", "OMainWindow", 800, 600, 1)) return Refuse("no window");
-  window->Show();
+  whole_game::StartScreen();
+  std::unique_ptr<OMainWindow> window = whole_game::OpenWindow();
+  if (!window) return Refuse("no window");
   window->OnKeyDown(kKeySpace, 0);  // the intro ends and the music list loads
   Ticks(*window, 10);
   if (window->currentPanel != window->gameScreen.get()) return Refuse("the game screen did not come");
@@ -90,9 +81,5 @@ int main(int argc, char** argv) {
     }
   }
 
-  window->closeConfirmed = true;
-  window->Close();
-  const int code = window->Run();
-  window.reset();
-  return code;
+  return whole_game::CloseWindow(window);
 }

@@ -14,7 +14,6 @@
 #include "app/main_window.h"
 #include "board/rules.h"
 #include "board/xgrid_ex.h"
-#include "data_tree.h"
 #include "engine/controls.h"
 #include "engine/framed.h"
 #include "game/battlefield.h"
@@ -23,10 +22,10 @@
 #include "platform/platform.h"
 #include "platform/system.h"
 #include "screens/options.h"
+#include "whole_game.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using game::BlockCursor;
 
 // ---------------------------------------------------------------------------
@@ -91,65 +90,19 @@ TEST(Cursor, ABrokenBlockGivesWayToTheNearestWholeOne) {
 // ---------------------------------------------------------------------------
 // The whole game
 
-constexpr uint32_t kTick = 30;
 constexpr int kKeyShift = 16;
 constexpr int kKeyAlt = 18;
 constexpr int kKeyF11 = 122;
 constexpr int kKeyTab = 9;
 
-class KeyboardPlay : public testing::Test {
+class KeyboardPlay : public whole_game::Test<> {
  protected:
-  void SetUp() override {
-    const fs::path data = test_data::DataTree();
-    std::error_code error;
-    if (!fs::is_regular_file(data / "vernalia.cfg", error) || !fs::is_regular_file(data / "clp/bck.clp", error)) {
-      GTEST_SKIP() << "no data tree in " << data;
-    }
-    const char* base = std::getenv("VERNALIA_TEST_TMP");
-    home_ = fs::path(base ? base : fs::temp_directory_path().string()) /
-            ("keys_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(home_);
-    fs::create_directories(home_);
-    setenv("XDG_DATA_HOME", home_.c_str(), 1);
-    oldCwd_ = fs::current_path();
-    fs::current_path(data);
-    platform::ClearStopSignal();
-    headless::Reset();
-    headless::SetScreenSize(1280, 1024);
-    headless::SetForeground(true);
-    window_ = std::make_unique<OMainWindow>();
-    window_->SetTickPeriod(kTick);
-    ASSERT_TRUE(window_->Create("Vernalia", "OMainWindow", 800, 600, 1));
-    window_->Show();
-  }
-
-  void TearDown() override {
-    if (window_ && window_->windowExists) {
-      window_->closeConfirmed = true;
-      window_->Close();
-      window_->Run();
-    }
-    window_.reset();
-    if (!oldCwd_.empty()) fs::current_path(oldCwd_);
-  }
-
-  void Ticks(int count) {
-    for (int i = 0; i < count; ++i) {
-      headless::AdvanceTime(kTick);
-      window_->OnTick(kTick);
-    }
-  }
+  KeyboardPlay() : Test({.homePrefix = "keys_", .clearStopSignal = true}) {}
 
   // A key press as the window's message handling gets it.
   void Press(int key, bool shift = false) {
     headless::SetKeyDown(kKeyShift, shift);
-    platform::Event down;
-    down.type = platform::EventType::KeyDown;
-    down.key = key;
-    window_->Dispatch(down);
-    platform::Event up = down;
-    up.type = platform::EventType::KeyUp;
-    window_->Dispatch(up);
+    PressKey(key);
     headless::SetKeyDown(kKeyShift, false);
   }
 
@@ -162,7 +115,6 @@ class KeyboardPlay : public testing::Test {
     headless::SetKeyDown(kKeyAlt, false);
   }
 
-  game::BattleField& Screen() { return *window_->gameScreen; }
   board::CXGenericGridEx* Board() { return Screen().Board(); }
   bool OnGameScreen() { return window_->currentPanel == static_cast<engine::OEngine*>(&Screen()); }
   bool Idle() { return Board() && !Screen().DemoRunning() && Board()->State() == board::BoardState::Idle; }
@@ -233,9 +185,6 @@ class KeyboardPlay : public testing::Test {
     return first;
   }
 
-  fs::path home_;
-  fs::path oldCwd_;
-  std::unique_ptr<OMainWindow> window_;
   int nextFallback_ = -1;
 };
 

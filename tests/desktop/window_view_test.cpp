@@ -18,70 +18,18 @@
 #include "platform/platform.h"
 #include "platform/system.h"
 #include "platform/view.h"
-#include "data_tree.h"
+#include "whole_game.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
-constexpr uint32_t kTick = 30;
 constexpr int kKeyF11 = 122;
 
-class WindowView : public testing::Test {
+class WindowView : public whole_game::Test<> {
  protected:
-  void SetUp() override {
-    const fs::path data = test_data::DataTree();
-    std::error_code error;
-    if (!fs::is_regular_file(data / "vernalia.cfg", error) || !fs::is_regular_file(data / "clp/bck.clp", error)) {
-      GTEST_SKIP() << "no data tree in " << data;
-    }
-    const char* base = std::getenv("VERNALIA_TEST_TMP");
-    home_ = fs::path(base ? base : fs::temp_directory_path().string()) /
-            ("view_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(home_);
-    fs::create_directories(home_);
-    setenv("XDG_DATA_HOME", home_.c_str(), 1);
-    oldCwd_ = fs::current_path();
-    fs::current_path(data);
-    platform::ClearStopSignal();
-    headless::Reset();
-    headless::SetScreenSize(1280, 1024);
-    headless::SetForeground(true);
-    window_ = std::make_unique<OMainWindow>();
-    window_->SetTickPeriod(kTick);
-    ASSERT_TRUE(window_->Create("Vernalia", "OMainWindow", 800, 600, 1));
-    window_->Show();
-  }
+  WindowView() : Test({.homePrefix = "view_", .clearStopSignal = true, .removeHome = true, .present = true}) {}
 
-  void TearDown() override {
-    if (window_ && window_->windowExists) {
-      window_->closeConfirmed = true;
-      window_->Close();
-      window_->Run();
-    }
-    window_.reset();
-    if (!oldCwd_.empty()) fs::current_path(oldCwd_);
-    std::error_code error;
-    if (!home_.empty()) fs::remove_all(home_, error);
-  }
-
-  void Ticks(int count) {
-    for (int i = 0; i < count; ++i) {
-      headless::AdvanceTime(kTick);
-      window_->OnTick(kTick);
-      platform::Present();
-    }
-  }
-
-  void Press(int key) {
-    platform::Event down;
-    down.type = platform::EventType::KeyDown;
-    down.key = key;
-    window_->Dispatch(down);
-    platform::Event up = down;
-    up.type = platform::EventType::KeyUp;
-    window_->Dispatch(up);
-  }
+  void Press(int key) { PressKey(key); }
 
   // Hands every due event to the window, as its loop would.
   void Deliver() {
@@ -97,8 +45,6 @@ class WindowView : public testing::Test {
     headless::PushWindowMouse(platform::EventType::LButtonUp, x, y);
     Deliver();
   }
-
-  game::BattleField& Screen() { return *window_->gameScreen; }
 
   void ToTheBoard() {
     Press(game::kKeySpace);
@@ -156,10 +102,6 @@ class WindowView : public testing::Test {
       EXPECT_EQ(headless::WindowPixelAt(v.x, v.y - 1), 0u) << when << ": the border";
     }
   }
-
-  std::unique_ptr<OMainWindow> window_;
-  fs::path home_;
-  fs::path oldCwd_;
 };
 
 TEST_F(WindowView, TheWindowOpensWithTheIntroAlreadyDrawn) {

@@ -24,14 +24,13 @@
 #include "game/battlefield.h"
 #include "game/keyboard.h"
 #include "platform/headless.h"
-#include "data_tree.h"
+#include "whole_game.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using game::BlockCursor;
 
-constexpr uint32_t kTick = 30;
 constexpr int kKeySpace = 32;
 constexpr int kKeyRight = 39;
 constexpr int kKeyDown = 40;
@@ -49,32 +48,16 @@ struct BallMode {
 };
 void PrintTo(const BallMode& mode, std::ostream* out) { *out << mode.name; }
 
-class BlockOutline : public testing::TestWithParam<BallMode> {
+class BlockOutline : public whole_game::Test<testing::TestWithParam<BallMode>> {
  protected:
+  BlockOutline() : Test({.homePrefix = "outline_", .removeHome = true}) {}
+
   void SetUp() override {
-    const fs::path data = test_data::DataTree();
-    std::error_code error;
-    if (!fs::is_regular_file(data / "vernalia.cfg", error) ||
-        !fs::is_regular_file(data / "clp/bck.clp", error)) {
-      GTEST_SKIP() << "no data tree in " << data;
-    }
+    Test::SetUp();
+    if (!Started()) return;
     // A data tree without the outline's picture is a fault this test shows.
-    EXPECT_TRUE(fs::is_regular_file(data / game::kOutlineSpriteFile, error));
-    const char* base = std::getenv("VERNALIA_TEST_TMP");
-    home_ = fs::path(base ? base : fs::temp_directory_path().string()) /
-            ("outline_" + std::string(GetParam().name));
-    fs::remove_all(home_);
-    fs::create_directories(home_);
-    setenv("XDG_DATA_HOME", home_.c_str(), 1);
-    oldCwd_ = fs::current_path();
-    fs::current_path(data);
-    headless::Reset();
-    headless::SetScreenSize(1280, 1024);
-    headless::SetForeground(true);
-    window_ = std::make_unique<OMainWindow>();
-    window_->SetTickPeriod(kTick);
-    ASSERT_TRUE(window_->Create("Vernalia", "OMainWindow", 800, 600, 1));
-    window_->Show();
+    std::error_code error;
+    EXPECT_TRUE(fs::is_regular_file(data_ / game::kOutlineSpriteFile, error));
     MoveTo(700, 300);  // beside the board
     window_->OnKeyDown(kKeySpace, 0);
     Screen().visualEffect = GetParam().lively;
@@ -83,26 +66,11 @@ class BlockOutline : public testing::TestWithParam<BallMode> {
     Ticks(30);  // every ball at rest
   }
 
-  void TearDown() override {
-    if (window_ && window_->windowExists) {
-      window_->closeConfirmed = true;
-      window_->Close();
-      window_->Run();
-    }
-    window_.reset();
-    if (!oldCwd_.empty()) fs::current_path(oldCwd_);
-    fs::remove_all(home_);
-  }
+  // Named after the case, whose test name holds a slash.
+  std::string HomeName() const override { return GetParam().name; }
 
-  game::BattleField& Screen() { return *window_->gameScreen; }
   board::CXGenericGridEx& Board() { return *Screen().Board(); }
 
-  void Ticks(int count) {
-    for (int i = 0; i < count; ++i) {
-      headless::AdvanceTime(kTick);
-      window_->OnTick(kTick);
-    }
-  }
   void TickUntilIdle() {
     for (int i = 0; i < 3000; ++i) {
       Ticks(1);
@@ -182,10 +150,6 @@ class BlockOutline : public testing::TestWithParam<BallMode> {
     game::BlockPoint(Board().GetGeometry(), block, x, y);
     MoveTo(x, y);
   }
-
-  fs::path home_;
-  fs::path oldCwd_;
-  std::unique_ptr<OMainWindow> window_;
 };
 
 TEST_P(BlockOutline, FollowsThePointerAndTheKeyboard) {

@@ -24,13 +24,12 @@
 #include "screens/help.h"
 #include "text/scroll_text.h"
 #include "text/text_box.h"
-#include "data_tree.h"
+#include "whole_game.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t kTick = 30;
 constexpr int kKeySpace = 32;
 constexpr int kKeyEnter = 13;
 constexpr int kKeyPageUp = 33;
@@ -42,51 +41,16 @@ constexpr int kKeyDown = 40;
 using Pixels = std::vector<uint32_t>;
 
 // Public, so that the table of means below can act through it.
-class HelpScroll : public testing::Test {
+class HelpScroll : public whole_game::Test<> {
  public:
+  HelpScroll()
+      : Test({.homePrefix = "help_", .needs = {"Vernalia.hhh", "clp/bck.clp"}, .removeHome = true}) {}
+
   void SetUp() override {
-    const fs::path data = test_data::DataTree();
-    std::error_code error;
-    if (!fs::is_regular_file(data / "vernalia.cfg", error) ||
-        !fs::is_regular_file(data / "Vernalia.hhh", error) ||
-        !fs::is_regular_file(data / "clp/bck.clp", error)) {
-      GTEST_SKIP() << "no data tree in " << data;
-    }
-    const char* base = std::getenv("VERNALIA_TEST_TMP");
-    home_ = fs::path(base ? base : fs::temp_directory_path().string()) /
-            ("help_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(home_);
-    fs::create_directories(home_);
-    setenv("XDG_DATA_HOME", home_.c_str(), 1);
-    oldCwd_ = fs::current_path();
-    fs::current_path(data);
-    headless::Reset();
-    headless::SetScreenSize(1280, 1024);
-    headless::SetForeground(true);
-    window_ = std::make_unique<OMainWindow>();
-    window_->SetTickPeriod(kTick);
-    ASSERT_TRUE(window_->Create("Vernalia", "OMainWindow", 800, 600, 1));
-    window_->Show();
+    Test::SetUp();
+    if (!Started()) return;
     window_->OnKeyDown(kKeySpace, 0);  // past the intro
     Ticks(5);
-  }
-
-  void TearDown() override {
-    if (window_ && window_->windowExists) {
-      window_->closeConfirmed = true;
-      window_->Close();
-      window_->Run();
-    }
-    window_.reset();
-    if (!oldCwd_.empty()) fs::current_path(oldCwd_);
-    fs::remove_all(home_);
-  }
-
-  void Ticks(int count) {
-    for (int i = 0; i < count; ++i) {
-      headless::AdvanceTime(kTick);
-      window_->OnTick(kTick);
-    }
   }
 
   void MoveTo(int x, int y) {
@@ -195,9 +159,9 @@ class HelpScroll : public testing::Test {
   }
   int StaleTextPixels() { return StalePixels(TextNow()); }
 
-  fs::path home_;
-  fs::path oldCwd_;
-  std::unique_ptr<OMainWindow> window_;
+  // What the table of means acts through.
+  using Test::Ticks;
+  using Test::window_;
 };
 
 struct Means {

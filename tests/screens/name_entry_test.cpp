@@ -21,65 +21,21 @@
 #include "store/scores.h"
 #include "store/settings.h"
 #include "text/scroll_text.h"
-#include "data_tree.h"
+#include "whole_game.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
-constexpr uint32_t kTick = 30;
+using whole_game::kTick;
 constexpr int kKeySpace = 32;
 constexpr int kKeyEnter = 13;
 constexpr int kKeyF7 = 118;
 constexpr int kKeyAlt = 18;
 constexpr uint32_t kEditText = 0x00FF00;  // the name entry's text colour
 
-class NameEntryTest : public testing::Test {
+class NameEntryTest : public whole_game::Test<> {
  protected:
-  void SetUp() override {
-    // VERNALIA_TEST_DATA_DIR lets a build without the game (the sanitizer
-    // build) borrow the normal build's data tree.
-    const fs::path data = test_data::DataTree();
-    std::error_code error;
-    if (!fs::is_regular_file(data / "vernalia.cfg", error) ||
-        !fs::is_regular_file(data / "clp/bck.clp", error)) {
-      GTEST_SKIP() << "no data tree in " << data;
-    }
-    const char* base = std::getenv("VERNALIA_TEST_TMP");
-    home_ = fs::path(base ? base : fs::temp_directory_path().string()) /
-            ("names_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(home_);
-    fs::create_directories(home_);
-    setenv("XDG_DATA_HOME", home_.c_str(), 1);
-    oldCwd_ = fs::current_path();
-    fs::current_path(data);
-    headless::Reset();
-    headless::SetScreenSize(1280, 1024);
-    headless::SetForeground(true);
-    Open();
-  }
-
-  void TearDown() override {
-    Close();
-    if (!oldCwd_.empty()) fs::current_path(oldCwd_);
-  }
-
-  void Open() {
-    window_ = std::make_unique<OMainWindow>();
-    window_->SetTickPeriod(kTick);
-    ASSERT_TRUE(window_->Create("Vernalia", "OMainWindow", 800, 600, 1));
-    window_->Show();
-  }
-
-  // Closes the window as the player would, which saves the settings.
-  void Close() {
-    if (window_ && window_->windowExists) {
-      window_->closeConfirmed = true;
-      window_->Close();
-      window_->Run();
-    }
-    window_.reset();
-  }
+  NameEntryTest() : Test({.homePrefix = "names_"}) {}
 
   // Hands every pending platform event to the window, as its loop does,
   // then lets a tick draw what changed.
@@ -87,13 +43,6 @@ class NameEntryTest : public testing::Test {
     platform::Event e;
     while (platform::PollEvent(e)) window_->Dispatch(e);
     Ticks(1);
-  }
-
-  void Ticks(int count) {
-    for (int i = 0; i < count; ++i) {
-      headless::AdvanceTime(kTick);
-      window_->OnTick(kTick);
-    }
   }
 
   // Whether the name entry's text area, right of the caret, shows the
@@ -105,12 +54,6 @@ class NameEntryTest : public testing::Test {
     EXPECT_LT(x, dialog.x + static_cast<int>(edit->x) + edit->areaWidth) << "room right of the name";
     return headless::PixelAt(x, y) == kEditText;
   }
-
-  game::BattleField& Screen() { return *window_->gameScreen; }
-
-  fs::path home_;
-  fs::path oldCwd_;
-  std::unique_ptr<OMainWindow> window_;
 };
 
 TEST_F(NameEntryTest, AccentedNameIsTypedShownStoredAndListedAgain) {
