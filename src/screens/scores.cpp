@@ -379,9 +379,6 @@ void ATop10Wnd::Refresh() {
     std::snprintf(digits, sizeof digits, "%8d \n ", score);
     value->ParseText(digits, text::kAlignRight, false);
     value->RenderText(0, false);
-    // The pictures changed under an unchanged frame: have them repainted.
-    name->redraw.lastVisible = !name->visible;
-    value->redraw.lastVisible = !value->visible;
   }
   for (int rest = row; rest < kTopTenRows; ++rest) rowScores_[rest] = -1;
   PlaceButtons(anyScore);
