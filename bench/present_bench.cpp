@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/window.h"
+#include "engine/window.h"
 #include "graphics/bitmap.h"
 #include "platform/platform.h"
 

@@ -14,6 +14,7 @@
 #include "game/battlefield.h"
 #include "platform/platform.h"
 #include "platform/system.h"
+#include "resources/resources.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
 
   // The data files are named relative to the working directory.
   app::EnterDataFolder();
+  resources::SetDataFolderNote(app::SearchedDataFolders());
   // Before the window exists, so the platform leaves these signals to us.
   platform::CatchStopSignals();
   if (!platform::DisplayAvailable()) {

@@ -1,19 +1,19 @@
 // The main window's start-up, routing, function keys and teardown.
 #include "app/main_window.h"
 
-#include "app/resources.h"
+#include "app/program_host.h"
 #include "engine/framed.h"
 #include "engine/host.h"
 #include "game/battlefield.h"
 #include "graphics/clip.h"
 #include "platform/platform.h"
 #include "platform/system.h"
+#include "resources/resources.h"
 #include "screens/confirm.h"
 #include "screens/farewell.h"
 #include "screens/help.h"
 #include "screens/intro.h"
 #include "screens/options.h"
-#include "screens/program_host.h"
 #include "screens/scores.h"
 #include "sound/music.h"
 
@@ -25,14 +25,14 @@ constexpr uint32_t kIntroBackground = 0xC8C8C8;
 constexpr int kShadow = 5;  // every dialog is its frame plus the shadow strip
 
 // The screens reach the running program through this.
-screens::ProgramHost& Host() {
-  static screens::ProgramHost host;
+app::ProgramHost& Host() {
+  static app::ProgramHost host;
   return host;
 }
 
 // The frame's size plus the shadow strip, or 0 by 0 without the frame.
 void FrameSize(int frame, int& width, int& height) {
-  const graphics::OClip* clip = app::FrameClip(frame);
+  const graphics::OClip* clip = resources::FrameClip(frame);
   width = clip ? clip->width + kShadow : 0;
   height = clip ? clip->height + kShadow : 0;
 }
@@ -61,8 +61,8 @@ OMainWindow::~OMainWindow() {
   if (engine::MainWindow() == this) engine::SetMainWindow(nullptr);
 }
 
-void OMainWindow::SetMusicEnabled(bool enabled) { app::SetMusicEnabled(enabled); }
-bool OMainWindow::MusicEnabled() const { return app::MusicEnabled(); }
+void OMainWindow::SetMusicEnabled(bool enabled) { resources::SetMusicEnabled(enabled); }
+bool OMainWindow::MusicEnabled() const { return resources::MusicEnabled(); }
 
 void OMainWindow::DressPanel(engine::OEngine* panel, int drawingMode, uint32_t background) {
   if (!panel) return;
@@ -71,8 +71,9 @@ void OMainWindow::DressPanel(engine::OEngine* panel, int drawingMode, uint32_t b
 }
 
 bool OMainWindow::OnCreate() {
-  engine::SetEffectPlayer([](int effect) { app::PlaySoundEffect(effect); });
+  engine::SetEffectPlayer([](int effect) { resources::PlaySoundEffect(effect); });
   gameScreen = std::make_unique<game::BattleField>(this, 0, 0, 800, 600);
+  gameScreen->host = this;
   intro = std::make_unique<screens::AIntroWnd>(this, Host(), 0, 0, 400, 400);
   intro->backgroundColor = kIntroBackground;
 
@@ -86,9 +87,9 @@ bool OMainWindow::OnCreate() {
   intro->Show(&currentPanel);
   closeConfirmed = false;
 
-  app::LoadBackgroundClips();
-  app::LoadButtonClips();
-  app::LoadFrameClips();
+  resources::LoadBackgroundClips();
+  resources::LoadButtonClips();
+  resources::LoadFrameClips();
 
   gameScreen->Init();
   DressPanel(gameScreen.get(), engine::kDrawDirty, 0);
@@ -111,7 +112,7 @@ bool OMainWindow::OnCreate() {
     DressPanel(panel, engine::kDrawDirty, 0);
   }
 
-  app::LoadSoundEffects();
+  resources::LoadSoundEffects();
   return true;
 }
 
@@ -132,9 +133,9 @@ void OMainWindow::OnDestroy() {
   topTenDialog.reset();
   optionsDialog.reset();
   advertisement.reset();
-  app::FreeButtonClips();
-  app::FreeBackgroundClips();
-  app::FreeFrameClips();
+  resources::FreeButtonClips();
+  resources::FreeBackgroundClips();
+  resources::FreeFrameClips();
 }
 
 void OMainWindow::OnCloseRequest() {
@@ -159,9 +160,9 @@ void OMainWindow::OnTick(uint32_t elapsedMs) {
     Close();
     return;
   }
-  sound::OMusic& music = app::MusicPlayer();
+  sound::OMusic& music = resources::MusicPlayer();
   if (platform::IsForeground()) {
-    if (!music.IsPlayRequested() && app::MusicEnabled()) music.Play(app::kAnyTrack);
+    if (!music.IsPlayRequested() && resources::MusicEnabled()) music.Play(resources::kAnyTrack);
   } else {
     music.Stop();
   }
@@ -203,15 +204,15 @@ void OMainWindow::OnRButtonUp(int x, int y) {
 void OMainWindow::OnKeyDown(int key, int modifiers) {
   switch (key) {
     case kKeyF1:
-      app::SetMusicEnabled(false);
-      app::MusicPlayer().Stop();
+      resources::SetMusicEnabled(false);
+      resources::MusicPlayer().Stop();
       return;
     case kKeyF2:
       LeaveFullScreen();
       if (gameScreen) gameScreen->fullScreen = false;
       return;
     case kKeyF3:
-      app::MusicPlayer().Stop();
+      resources::MusicPlayer().Stop();
       ShowRestored(false);
       return;
     case kKeyF11: ToggleFullScreen(); return;
@@ -263,6 +264,35 @@ void OMainWindow::ShowGameOverDialog() { ShowPlaced(gameOverDialog.get()); }
 void OMainWindow::ShowClearTopTenDialog() { ShowPlaced(clearTopTenDialog.get()); }
 void OMainWindow::ShowRestartDialog() { ShowPlaced(restartDialog.get()); }
 void OMainWindow::ShowExitDialog() { ShowPlaced(exitDialog.get()); }
+
+namespace {
+
+// The member that holds each dialog the game screen asks for.
+std::unique_ptr<engine::OEngine> OMainWindow::*DialogSlot(game::Dialog which) {
+  switch (which) {
+    case game::Dialog::Help: return &OMainWindow::helpDialog;
+    case game::Dialog::Options: return &OMainWindow::optionsDialog;
+    case game::Dialog::TopTen: return &OMainWindow::topTenDialog;
+    case game::Dialog::GameOver: return &OMainWindow::gameOverDialog;
+    case game::Dialog::Restart: return &OMainWindow::restartDialog;
+    case game::Dialog::Exit: return &OMainWindow::exitDialog;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool OMainWindow::ShowDialog(game::Dialog which) {
+  auto slot = DialogSlot(which);
+  if (!slot || !(this->*slot)) return false;
+  ShowPlaced((this->*slot).get());
+  return true;
+}
+
+bool OMainWindow::IsDialog(const engine::OEngine* panel, game::Dialog which) const {
+  auto slot = DialogSlot(which);
+  return slot && panel && (this->*slot).get() == panel;
+}
 
 void OMainWindow::ShowAdvertisement() {
   if (advertisement) advertisement->Show(&currentPanel);

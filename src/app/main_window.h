@@ -13,7 +13,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/window.h"
+#include "engine/window.h"
+#include "game/host.h"
 
 namespace engine {
 class OEngine;
@@ -22,7 +23,7 @@ namespace game {
 class BattleField;
 }
 
-class OMainWindow : public OWindow {
+class OMainWindow : public OWindow, public game::GameHost {
  public:
   // Virtual-key numbers of the keys the window answers itself.
   static constexpr int kKeyF1 = 112;
@@ -70,6 +71,10 @@ class OMainWindow : public OWindow {
   void ShowExitDialog();
   // The farewell screen places itself when it is shown.
   void ShowAdvertisement();
+
+  // The game screen's dialogs.
+  bool ShowDialog(game::Dialog which) override;
+  bool IsDialog(const engine::OEngine* panel, game::Dialog which) const override;
 
   // F11 and Alt+Enter: the game screen's full-screen button from anywhere.
   void ToggleFullScreen();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window.h"
+#include "engine/window.h"
 #include "graphics/bitmap.h"
 
 class ATestCard : public OWindow {

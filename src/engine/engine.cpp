@@ -6,8 +6,8 @@
 #include <climits>
 #include <cmath>
 
-#include "app/window.h"
 #include "engine/host.h"
+#include "engine/window.h"
 
 namespace engine {
 

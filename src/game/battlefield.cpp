@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <typeinfo>
 
-#include "app/resources.h"
-#include "app/window.h"
 #include "board/ball.h"
 #include "board/demo.h"
 #include "board/rules.h"
 #include "board/xgrid_ex.h"
+#include "engine/window.h"
 #include "graphics/clip.h"
+#include "resources/resources.h"
 #include "sound/sound.h"
 #include "store/enciphered.h"
 #include "store/keys.h"
@@ -60,12 +60,12 @@ bool ConfigurationWorks(store::OConfig& config, std::string* problem) {
 BattleField::BattleField(OWindow* owner, int x, int y, int width, int height)
     : AGameWnd(owner, x, y, width, height) {
   std::string text;
-  if (!store::ReadEncipheredFile(kConfigFile, text, store::kConfigKey)) app::FatalError(kConfigError);
+  if (!store::ReadEncipheredFile(kConfigFile, text, store::kConfigKey)) resources::FatalError(kConfigError);
   configuration.ParseText(text);
   // A configuration that can build no board is as good as an unreadable
   // one: the game could not be played.
-  if (!ConfigurationWorks(configuration, nullptr)) app::FatalError(kConfigError);
-  app::ReadLinkAddresses(configuration);
+  if (!ConfigurationWorks(configuration, nullptr)) resources::FatalError(kConfigError);
+  resources::ReadLinkAddresses(configuration);
 
   for (int n = 0; n < kBallSpriteCount; ++n) {
     char name[32];
@@ -114,7 +114,7 @@ void BattleField::WireBoard() {
   boardPtr->effectGroup = visualEffect ? 1 : 0;
   boardPtr->outlineSprite = outlineSprite_.get();
   boardPtr->SetPace(BoardPace(gameSpeed));
-  boardPtr->playSound = [](int effect, bool) { app::PlaySoundEffect(effect); };
+  boardPtr->playSound = [](int effect, bool) { resources::PlaySoundEffect(effect); };
 }
 
 void BattleField::DeleteBoard() { boardPtr.reset(); }
@@ -252,7 +252,7 @@ void BattleField::ShowKeyboardBlock() {
 void BattleField::PressButton(ButtonId id) {
   engine::OClipButton* button = Button(id);
   if (!button) return;
-  app::PlaySoundEffect(app::kClickSound);
+  resources::PlaySoundEffect(resources::kClickSound);
   OnCommand(button);
 }
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/resources.h"
 #include "engine/controls.h"
+#include "engine/window.h"
 #include "graphics/clip.h"
 #include "graphics/random.h"
 #include "platform/platform.h"
 #include "platform/system.h"
+#include "resources/resources.h"
 #include "screens/options.h"
 #include "sound/music.h"
 #include "sound/sound.h"
@@ -55,8 +55,6 @@ constexpr int kBackgroundFrame = 9;
 constexpr int kIndicatorBackground = 4;
 constexpr int kPauseLeftBackground = 3;
 constexpr int kPauseRightBackground = 2;
-
-OMainWindow* Main() { return TheMainWindow(); }
 
 // A copy of a shared clip at a place; null when the list has no such clip.
 std::unique_ptr<OClip> CopyOf(const OClip* source, double x, double y, double z) {
@@ -101,13 +99,13 @@ void AGameWnd::BuildScreen() {
   sound = true;
   playerName.clear();
 
-  background = AddClip(CopyOf(app::FrameClip(kBackgroundFrame), 0, 0, 10001));
+  background = AddClip(CopyOf(resources::FrameClip(kBackgroundFrame), 0, 0, 10001));
   dragging = false;
   paused = false;
-  difficultyIndicator = AddClip(CopyOf(app::BackgroundClip(kIndicatorBackground), 650, 468, -5));
+  difficultyIndicator = AddClip(CopyOf(resources::BackgroundClip(kIndicatorBackground), 650, 468, -5));
 
   for (const ButtonPlace& place : kButtonPlaces) {
-    const engine::OClipButton* source = app::ButtonClip(place.clip);
+    const engine::OClipButton* source = resources::ButtonClip(place.clip);
     buttons[place.id] = nullptr;
     if (!source) continue;
     auto button = std::make_unique<OClipButton>();
@@ -124,7 +122,7 @@ void AGameWnd::BuildScreen() {
                                                    645, 448, -3, -100);
   LoadSettings(false);
   SelectDifficultyFrame();
-  app::SoundPlayer().SetEnabled(sound);
+  resources::SoundPlayer().SetEnabled(sound);
 }
 
 void AGameWnd::Show(engine::OEngine** currentSlot) {
@@ -194,7 +192,7 @@ engine::OClipControl* AGameWnd::OnLButtonUp(int x, int y) {
     Resume(true);
     return nullptr;
   }
-  if (control) app::PlaySoundEffect(app::kClickSound);
+  if (control) resources::PlaySoundEffect(resources::kClickSound);
   return control;
 }
 
@@ -216,39 +214,38 @@ int AGameWnd::ButtonIndex(const engine::OClipControl* control) const {
 }
 
 void AGameWnd::OnCommand(engine::OClipControl* control) {
-  OMainWindow* main = Main();
   OWindow* window = Window();
   switch (ButtonIndex(control)) {
-    case kHomePageButton: app::OpenLink("link_manual"); break;
+    case kHomePageButton: resources::OpenLink("link_manual"); break;
     case kNewGameButton:
       pendingGameKind = gameKind;
       if (score <= 0) {
         NewGame();
-      } else if (main) {
-        main->ShowRestartDialog();
+      } else if (host) {
+        host->ShowDialog(Dialog::Restart);
       }
       break;
     case kOptionsButton:
-      if (main) main->ShowOptionsDialog();
+      if (host) host->ShowDialog(Dialog::Options);
       break;
     case kTopTenButton:
-      if (main) main->ShowTopTenDialog();
+      if (host) host->ShowDialog(Dialog::TopTen);
       break;
     case kPauseButton: Pause(true); break;
-    case kOtherGamesButton: app::OpenLink("link_puzzles"); break;
+    case kOtherGamesButton: resources::OpenLink("link_puzzles"); break;
     case kPostCardButton: WritePostCard(); break;
     case kExitButton:
       if (autosave) {
         if (window) window->Close();
-      } else if (main) {
-        main->ShowExitDialog();
+      } else if (host) {
+        host->ShowDialog(Dialog::Exit);
       }
       break;
     case kMinimiseButton:
       if (window) window->ShowRestored(false);
       break;
     case kHelpButton:
-      if (main) main->ShowHelpDialog();
+      if (host) host->ShowDialog(Dialog::Help);
       break;
     case kFullScreenButton:
       if (window) {
@@ -265,15 +262,14 @@ void AGameWnd::OnCommand(engine::OClipControl* control) {
 }
 
 void AGameWnd::OnChildClosed(engine::OEngine* panel, int result) {
-  OMainWindow* main = Main();
-  if (main && panel && panel == main->restartDialog.get()) {
+  if (host && panel && host->IsDialog(panel, Dialog::Restart)) {
     if (result == 0) {
       newGameRequested = true;
       gameKind = pendingGameKind;
     } else {
       pendingGameKind = gameKind;
     }
-  } else if (main && panel && panel == main->optionsDialog.get()) {
+  } else if (host && panel && host->IsDialog(panel, Dialog::Options)) {
     if (result == 0) {
       if (auto* options = dynamic_cast<screens::AOptionsWnd*>(panel)) {
         difficulty = options->DifficultyChoice();
@@ -282,14 +278,14 @@ void AGameWnd::OnChildClosed(engine::OEngine* panel, int result) {
         autosave = options->AutosaveChecked();
         gameSpeed = options->SpeedLevel();
       }
-      app::SoundPlayer().SetEnabled(sound);
+      resources::SoundPlayer().SetEnabled(sound);
       OnSettingsChanged();
       SelectDifficultyFrame();
       AGameWnd::SaveSettings();
       return;
     }
     return;
-  } else if (main && panel && panel == main->exitDialog.get() && (result == 0 || result == 2)) {
+  } else if (host && panel && host->IsDialog(panel, Dialog::Exit) && (result == 0 || result == 2)) {
     if (OWindow* window = Window()) window->Close();
     return;
   }
@@ -310,9 +306,9 @@ void AGameWnd::SaveSettings() {
   store::GameOptions options;
   options.autosave = autosave;
   options.sound = sound;
-  options.soundVolume = app::SoundPlayer().GetVolume();
-  options.music = app::MusicEnabled();
-  options.musicVolume = app::MusicPlayer().GetVolume();
+  options.soundVolume = resources::SoundPlayer().GetVolume();
+  options.music = resources::MusicEnabled();
+  options.musicVolume = resources::MusicPlayer().GetVolume();
   options.paused = paused;
   options.level = difficulty;
   options.gameSpeed = gameSpeed;
@@ -330,16 +326,16 @@ void AGameWnd::SaveSettings() {
 
 void AGameWnd::LoadSettings(bool first) {
   store::GameOptions options;
-  options.soundVolume = app::SoundPlayer().GetVolume();
-  options.musicVolume = app::MusicPlayer().GetVolume();
+  options.soundVolume = resources::SoundPlayer().GetVolume();
+  options.musicVolume = resources::MusicPlayer().GetVolume();
   bool damaged = !settingsFile.Read(settingsPath, settings);
   if (!damaged) {
     damaged = !store::ReadOptions(settings, options);
     autosave = options.autosave;
     sound = options.sound;
-    app::SoundPlayer().SetVolume(options.soundVolume);
-    app::SetMusicEnabled(options.music);
-    app::MusicPlayer().SetVolume(options.musicVolume);
+    resources::SoundPlayer().SetVolume(options.soundVolume);
+    resources::SetMusicEnabled(options.music);
+    resources::MusicPlayer().SetVolume(options.musicVolume);
     pausedAtExit = options.paused;
     difficulty = options.level;
     gameSpeed = options.gameSpeed;
@@ -362,7 +358,7 @@ void AGameWnd::LoadSettings(bool first) {
     ShowScore(false);
   }
   if (!autosave) score = kStartScore;
-  app::SoundPlayer().SetEnabled(sound);
+  resources::SoundPlayer().SetEnabled(sound);
 }
 
 void AGameWnd::ApplyResetValues() {
@@ -377,7 +373,7 @@ void AGameWnd::ApplyResetValues() {
   playerName.clear();
   scoreTable.ClearRows();
   fullScreen = false;
-  app::SetMusicEnabled(true);
+  resources::SetMusicEnabled(true);
 }
 
 void AGameWnd::RememberOptions() {
@@ -405,8 +401,8 @@ void AGameWnd::RestoreOptions() {
 
 void AGameWnd::Pause(bool snapshot) {
   if (paused) return;
-  pauseSprites[0] = AddClip(CopyOf(app::BackgroundClip(kPauseLeftBackground), 10, 545, -1000));
-  pauseSprites[1] = AddClip(CopyOf(app::BackgroundClip(kPauseRightBackground), 355, 545, -1000));
+  pauseSprites[0] = AddClip(CopyOf(resources::BackgroundClip(kPauseLeftBackground), 10, 545, -1000));
+  pauseSprites[1] = AddClip(CopyOf(resources::BackgroundClip(kPauseRightBackground), 355, 545, -1000));
   blinkMs_ = 0;
   if (snapshot) RememberOptions();
   paused = true;
@@ -431,9 +427,7 @@ void AGameWnd::GameOver() {
     scoreDisplay->SetSpinning(false);
   }
   if (bitmap) RedrawAll();
-  OMainWindow* main = Main();
-  if (main && main->gameOverDialog) {
-    main->ShowGameOverDialog();
+  if (host && host->ShowDialog(Dialog::GameOver)) {
     gameOver = true;
   } else {
     // Without the dialog there is nobody to start the next game.

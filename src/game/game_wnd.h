@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "game/host.h"
 #include "store/config.h"
 #include "store/scores.h"
 #include "store/settings.h"
@@ -130,6 +131,10 @@ class AGameWnd : public engine::OEngine {
   // What was last read from or written to settingsPath, for the merge
   // with another copy of the game and the keeping of a damaged file.
   store::OSettingsFile settingsFile;
+
+  // The program around the screen (the main window sets it when it builds
+  // the screen); null: no dialogs.
+  GameHost* host = nullptr;
 
  protected:
   // Shows the score on the display (without animation) and remembers it.

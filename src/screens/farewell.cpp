@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "app/window.h"
 #include "engine/host.h"
+#include "engine/window.h"
 #include "screens/confirm.h"
 #include "screens/parts.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "app/window.h"
+#include "engine/window.h"
 #include "text/scroll_text.h"
 
 namespace screens {

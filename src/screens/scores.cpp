@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "app/window.h"
 #include "engine/host.h"
+#include "engine/window.h"
 #include "screens/confirm.h"
 #include "screens/parts.h"
 #include "store/notice.h"

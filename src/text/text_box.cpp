@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "app/window.h"
+#include "engine/window.h"
 #include "store/enciphered.h"
 #include "store/notice.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/window.h"
 #include "engine/engine.h"
 #include "engine/host.h"
+#include "engine/window.h"
 #include "graphics/clip.h"
 #include "graphics/clip_writer.h"
 #include "platform/headless.h"

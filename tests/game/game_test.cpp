@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/resources.h"
 #include "board/demo.h"
 #include "board/rules.h"
 #include "board/xgrid_ex.h"
@@ -25,6 +24,7 @@
 #include "graphics/random.h"
 #include "platform/headless.h"
 #include "platform/system.h"
+#include "resources/resources.h"
 #include "screens/farewell.h"
 #include "sound/music.h"
 #include "store/enciphered.h"
@@ -386,7 +386,7 @@ TEST_F(GameTest, UnreadableSettingsGiveTheResetValuesSilently) {
     Reset();
     BattleField& screen = Play();
     EXPECT_TRUE(screen.sound) << kind;
-    EXPECT_TRUE(app::MusicEnabled()) << kind;
+    EXPECT_TRUE(resources::MusicEnabled()) << kind;
     EXPECT_FALSE(screen.autosave) << kind;
     EXPECT_EQ(screen.difficulty, 0) << kind;
     EXPECT_EQ(screen.gameSpeed, 2) << kind;
@@ -408,7 +408,7 @@ TEST_F(GameTest, KeysOfOtherNamesSurviveAndTheOptionsComeBack) {
   BattleField& screen = Play();
   EXPECT_EQ(screen.difficulty, 1);
   EXPECT_FALSE(screen.sound);
-  EXPECT_FALSE(app::MusicEnabled());
+  EXPECT_FALSE(resources::MusicEnabled());
   EXPECT_EQ(screen.playerName, "Iris");
   EXPECT_EQ(screen.scoreTable.Size(), 1u);
   EXPECT_EQ(Finish(), 0);
@@ -417,7 +417,7 @@ TEST_F(GameTest, KeysOfOtherNamesSurviveAndTheOptionsComeBack) {
   EXPECT_EQ(tree.GetText("Handmade.Note", std::string()), "keep me");
   EXPECT_EQ(tree.GetInt("Game.Options.Level", -1), 1);
   EXPECT_NE(tree.GetText("Game.Scores.Table", std::string()).find("Iris"), std::string::npos);
-  app::SetMusicEnabled(true);
+  resources::SetMusicEnabled(true);
 }
 
 TEST_F(GameTest, FunctionKeysActWhateverIsCurrentAndReachNoPanel) {
@@ -425,8 +425,8 @@ TEST_F(GameTest, FunctionKeysActWhateverIsCurrentAndReachNoPanel) {
   ClickButton(game::kPauseButton);
   ASSERT_TRUE(screen.paused);
   window_->OnKeyDown(OMainWindow::kKeyF1, 0);
-  EXPECT_FALSE(app::MusicEnabled());
-  EXPECT_FALSE(app::MusicPlayer().IsPlayRequested());
+  EXPECT_FALSE(resources::MusicEnabled());
+  EXPECT_FALSE(resources::MusicPlayer().IsPlayRequested());
   screen.fullScreen = true;
   const int leaves = headless::Recorded().leaveFullScreenRequests;
   window_->OnKeyDown(OMainWindow::kKeyF2, 0);
@@ -435,34 +435,34 @@ TEST_F(GameTest, FunctionKeysActWhateverIsCurrentAndReachNoPanel) {
   window_->OnKeyDown(OMainWindow::kKeyF3, 0);
   EXPECT_TRUE(screen.paused) << "no function key resumed the game";
   Ticks(2);
-  EXPECT_FALSE(app::MusicPlayer().IsPlayRequested()) << "F1 keeps the music off";
+  EXPECT_FALSE(resources::MusicPlayer().IsPlayRequested()) << "F1 keeps the music off";
 
   window_->ShowOptionsDialog();
-  app::SetMusicEnabled(true);
+  resources::SetMusicEnabled(true);
   window_->OnKeyDown(OMainWindow::kKeyF1, 0);
-  EXPECT_FALSE(app::MusicEnabled()) << "also over a dialog";
+  EXPECT_FALSE(resources::MusicEnabled()) << "also over a dialog";
   EXPECT_EQ(window_->currentPanel, window_->optionsDialog.get());
-  app::SetMusicEnabled(true);
+  resources::SetMusicEnabled(true);
 }
 
 TEST_F(GameTest, FocusDecidesWhetherTheMusicPlays) {
   Play();
-  app::SetMusicEnabled(true);
+  resources::SetMusicEnabled(true);
   Ticks(1);
-  EXPECT_TRUE(app::MusicPlayer().IsPlayRequested());
+  EXPECT_TRUE(resources::MusicPlayer().IsPlayRequested());
   headless::SetForeground(false);
   Ticks(1);
-  EXPECT_FALSE(app::MusicPlayer().IsPlayRequested()) << "stopped within one tick";
+  EXPECT_FALSE(resources::MusicPlayer().IsPlayRequested()) << "stopped within one tick";
   headless::SetForeground(true);
   Ticks(1);
-  EXPECT_TRUE(app::MusicPlayer().IsPlayRequested());
-  app::SetMusicEnabled(false);
+  EXPECT_TRUE(resources::MusicPlayer().IsPlayRequested());
+  resources::SetMusicEnabled(false);
   headless::SetForeground(false);
   Ticks(1);
   headless::SetForeground(true);
   Ticks(1);
-  EXPECT_FALSE(app::MusicPlayer().IsPlayRequested()) << "music off stays off";
-  app::SetMusicEnabled(true);
+  EXPECT_FALSE(resources::MusicPlayer().IsPlayRequested()) << "music off stays off";
+  resources::SetMusicEnabled(true);
 }
 
 TEST_F(GameTest, AltF4ShowsTheFarewellScreenThenCloses) {
@@ -545,8 +545,8 @@ TEST_F(GameTest, LinkButtonsOpenTheManualAndThePostCardIsWritten) {
   const auto& urls = headless::Recorded().urls;
   ASSERT_EQ(urls.size(), 2u);
   // Pages of the manual in the data folder, wherever the game was started.
-  EXPECT_EQ(urls[0], app::LinkAddress("link_manual"));
-  EXPECT_EQ(urls[1], app::LinkAddress("link_puzzles"));
+  EXPECT_EQ(urls[0], resources::LinkAddress("link_manual"));
+  EXPECT_EQ(urls[1], resources::LinkAddress("link_puzzles"));
   for (const std::string& url : {urls[0], urls[1]}) {
     EXPECT_EQ(url.rfind("file://" + fs::current_path().generic_string() + "/", 0), 0u) << url;
   }

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/resources.h"
 #include "engine/controls.h"
 #include "game/battlefield.h"
 #include "graphics/bitmap.h"
 #include "graphics/clip.h"
 #include "platform/headless.h"
+#include "resources/resources.h"
 #include "screens/options.h"
 #include "screens/scores.h"
 #include "sound/music.h"
@@ -176,8 +176,8 @@ TEST_F(DialogPixels, ADialogOpensShowingItsValues) {
          Screen().visualEffect = false;
          Screen().gameSpeed = 1;
          Screen().difficulty = 2;
-         app::SoundPlayer().SetVolume(20000);
-         app::MusicPlayer().SetVolume(65535);
+         resources::SoundPlayer().SetVolume(20000);
+         resources::MusicPlayer().SetVolume(65535);
          window_->ShowOptionsDialog();
        },
        [&] {
@@ -186,7 +186,7 @@ TEST_F(DialogPixels, ADialogOpensShowingItsValues) {
          if (!options) return seen;
          Append(seen, BoxState("sound box", *options, options->SoundBox(), false));
          Append(seen, BoxState("autosave box", *options, options->AutosaveBox(), true));
-         Append(seen, BoxState("music box", *options, options->MusicBox(), app::MusicEnabled()));
+         Append(seen, BoxState("music box", *options, options->MusicBox(), resources::MusicEnabled()));
          const struct {
            const char* name;
            text::AProgressBar* bar;
@@ -312,8 +312,8 @@ TEST_F(DialogPixels, OptionsOkHandsEveryOptionToTheGameAndTheSettings) {
   EXPECT_EQ(Screen().visualEffect, want.lively);
   EXPECT_EQ(Screen().gameSpeed, want.speed);
   EXPECT_EQ(Screen().difficulty, want.difficulty);
-  EXPECT_EQ(app::SoundPlayer().GetVolume(), want.effectVolume);
-  EXPECT_EQ(app::MusicPlayer().GetVolume(), want.musicVolume);
+  EXPECT_EQ(resources::SoundPlayer().GetVolume(), want.effectVolume);
+  EXPECT_EQ(resources::MusicPlayer().GetVolume(), want.musicVolume);
 
   store::OConfig written;
   ASSERT_TRUE(store::ReadSettingsFile(Screen().settingsPath, written)) << Screen().settingsPath;

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "app/window.h"
 #include "board/demo.h"
 #include "board/xgrid_ex.h"
 #include "engine/engine.h"
+#include "engine/window.h"
 #include "sprites.h"
 
 namespace store {

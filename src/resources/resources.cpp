@@ -1,6 +1,6 @@
 // The shared clip lists, the players, the link addresses and the fatal
 // error of start-up.
-#include "app/resources.h"
+#include "resources/resources.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
-#include "app/data_folder.h"
 #include "engine/controls.h"
 #include "graphics/clip.h"
 #include "platform/platform.h"
@@ -20,7 +20,7 @@
 #include "store/files.h"
 #include "store/notice.h"
 
-namespace app {
+namespace resources {
 
 namespace {
 
@@ -190,12 +190,21 @@ void LoadMusicList(bool startPlaying) {
   if (startPlaying) music.Play(kAnyTrack);
 }
 
+namespace {
+std::string& DataFolderNote() {
+  static std::string note;
+  return note;
+}
+}  // namespace
+
+void SetDataFolderNote(std::string searched) { DataFolderNote() = std::move(searched); }
+
 void FatalError(const std::string& text) {
   char message[1024];
   std::snprintf(message, sizeof message, "%s", text.c_str());
   platform::ShowMessageBox("", message);
   // Which installation failed is what whoever reads this needs next.
-  std::string searched = SearchedDataFolders();
+  std::string searched = DataFolderNote();
   if (searched.empty()) {
     std::error_code error;
     searched = fs::current_path(error).string();
@@ -237,4 +246,4 @@ void OpenLink(std::string_view key) {
   if (!address.empty()) platform::OpenUrl(address.c_str());
 }
 
-}  // namespace app
+}  // namespace resources

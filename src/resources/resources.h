@@ -22,7 +22,7 @@ class OSound;
 class OMusic;
 }  // namespace sound
 
-namespace app {
+namespace resources {
 
 inline constexpr int kButtonClipCount = 25;
 inline constexpr int kBackgroundClipCount = 5;
@@ -72,8 +72,12 @@ void PlaySoundEffect(int id);
 void LoadMusicList(bool startPlaying);
 
 // Shows `text` in a message box with an empty caption and ends the process
-// with exit code 255.
+// with exit code 255, after a line on standard error naming where the data
+// was looked for (the note below, else the working directory).
 [[noreturn]] void FatalError(const std::string& text);
+// Whoever searched for the data folder says where it looked, so that a
+// fatal error can name the installation that failed.
+void SetDataFolderNote(std::string searched);
 
 // The link addresses are settings: root keys of the game configuration
 // (for example "link_manual", "link_puzzles", "offer0_about" ...
@@ -89,4 +93,4 @@ std::string LinkAddress(std::string_view key);
 // be opened is ignored.
 void OpenLink(std::string_view key);
 
-}  // namespace app
+}  // namespace resources

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window.h"
+#include "engine/window.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 

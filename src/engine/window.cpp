@@ -6,7 +6,7 @@
 // the original design spun on the queue, this loop sleeps in the platform's
 // event wait until the next tick is due, so an idle game costs next to no
 // processor time.
-#include "app/window.h"
+#include "engine/window.h"
 
 #include <algorithm>
 #include <cstdio>

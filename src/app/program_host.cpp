@@ -1,15 +1,15 @@
 // The running game's ScreenHost: every call goes to the main window, the
 // shared resources, the players or the game screen.
-#include "screens/program_host.h"
+#include "app/program_host.h"
 
 #include "app/main_window.h"
-#include "app/resources.h"
 #include "engine/controls.h"
 #include "game/battlefield.h"
+#include "resources/resources.h"
 #include "sound/music.h"
 #include "sound/sound.h"
 
-namespace screens {
+namespace app {
 
 namespace {
 
@@ -21,18 +21,18 @@ game::AGameWnd& Screen() { return *Main().gameScreen; }
 
 }  // namespace
 
-const graphics::OClip* ProgramHost::ButtonClip(int n) const { return app::ButtonClip(n); }
-const graphics::OClip* ProgramHost::BackgroundClip(int n) const { return app::BackgroundClip(n); }
-const graphics::OClip* ProgramHost::FrameClip(int n) const { return app::FrameClip(n); }
+const graphics::OClip* ProgramHost::ButtonClip(int n) const { return resources::ButtonClip(n); }
+const graphics::OClip* ProgramHost::BackgroundClip(int n) const { return resources::BackgroundClip(n); }
+const graphics::OClip* ProgramHost::FrameClip(int n) const { return resources::FrameClip(n); }
 
 engine::OEngine** ProgramHost::CurrentSlot() { return &Main().currentPanel; }
 engine::OEngine* ProgramHost::GameScreen() { return Main().gameScreen.get(); }
 void ProgramHost::ShowTopTenDialog() { Main().ShowTopTenDialog(); }
 void ProgramHost::ShowClearTopTenDialog() { Main().ShowClearTopTenDialog(); }
 void ProgramHost::ShowRestartDialog() { Main().ShowRestartDialog(); }
-void ProgramHost::LoadMusicList() { app::LoadMusicList(Main().MusicEnabled()); }
+void ProgramHost::LoadMusicList() { resources::LoadMusicList(Main().MusicEnabled()); }
 void ProgramHost::RequestQuit() { Main().quitRequested = true; }
-void ProgramHost::FatalError(const std::string& message) { app::FatalError(message); }
+void ProgramHost::FatalError(const std::string& message) { resources::FatalError(message); }
 
 int ProgramHost::Score() const { return Screen().score; }
 int ProgramHost::GameKind() const { return Screen().gameKind; }
@@ -48,17 +48,17 @@ void ProgramHost::SaveSettings() { Screen().SaveSettings(); }
 void ProgramHost::SetNewGameRequest(bool request) { Screen().newGameRequested = request; }
 void ProgramHost::SetGameOver(bool over) { Screen().gameOver = over; }
 
-bool ProgramHost::EffectsEnabled() const { return app::SoundPlayer().IsEnabled(); }
-void ProgramHost::SetEffectsEnabled(bool enabled) { app::SoundPlayer().SetEnabled(enabled); }
-int ProgramHost::EffectVolume() const { return app::SoundPlayer().GetVolume(); }
-void ProgramHost::SetEffectVolume(int volume) { app::SoundPlayer().SetVolume(volume); }
+bool ProgramHost::EffectsEnabled() const { return resources::SoundPlayer().IsEnabled(); }
+void ProgramHost::SetEffectsEnabled(bool enabled) { resources::SoundPlayer().SetEnabled(enabled); }
+int ProgramHost::EffectVolume() const { return resources::SoundPlayer().GetVolume(); }
+void ProgramHost::SetEffectVolume(int volume) { resources::SoundPlayer().SetVolume(volume); }
 bool ProgramHost::MusicEnabled() const { return Main().MusicEnabled(); }
 void ProgramHost::SetMusicEnabled(bool enabled) { Main().SetMusicEnabled(enabled); }
-int ProgramHost::MusicVolume() const { return app::MusicPlayer().GetVolume(); }
-void ProgramHost::SetMusicVolume(int volume) { app::MusicPlayer().SetVolume(volume); }
-void ProgramHost::PlayMusic() { app::MusicPlayer().Play(sound::OMusic::kAnyTrack); }
-void ProgramHost::StopMusic() { app::MusicPlayer().Stop(); }
+int ProgramHost::MusicVolume() const { return resources::MusicPlayer().GetVolume(); }
+void ProgramHost::SetMusicVolume(int volume) { resources::MusicPlayer().SetVolume(volume); }
+void ProgramHost::PlayMusic() { resources::MusicPlayer().Play(sound::OMusic::kAnyTrack); }
+void ProgramHost::StopMusic() { resources::MusicPlayer().Stop(); }
 
-void ProgramHost::OpenLink(const std::string& key) { app::OpenLink(key); }
+void ProgramHost::OpenLink(const std::string& key) { resources::OpenLink(key); }
 
-}  // namespace screens
+}  // namespace app

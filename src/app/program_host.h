@@ -1,15 +1,14 @@
 // The ScreenHost of the running game: the main window's panel stack and
 // dialog operations, the shared resources and players, and the game
-// screen's values. It lives in a library of its own that only the game
-// executable links, since it needs the window and game libraries, which in
-// turn build the screens.
+// screen's values. It belongs to the program, the one layer that sees the
+// window, the game screen and the screens together.
 #pragma once
 
 #include "screens/host.h"
 
-namespace screens {
+namespace app {
 
-class ProgramHost : public ScreenHost {
+class ProgramHost : public screens::ScreenHost {
  public:
   const graphics::OClip* ButtonClip(int n) const override;
   const graphics::OClip* BackgroundClip(int n) const override;
@@ -52,4 +51,4 @@ class ProgramHost : public ScreenHost {
   void OpenLink(const std::string& key) override;
 };
 
-}  // namespace screens
+}  // namespace app
