@@ -11,6 +11,7 @@
 #include "platform/file_sync.h"
 #include "store/files.h"
 #include "store/notice.h"
+#include "store/settings.h"
 
 namespace store {
 
@@ -301,7 +302,7 @@ bool OStatisticsFile::Load(const fs::path& path, TStatistics& stats) {
   warnedBytes_ = std::move(bytes);
   const std::string damaged = "warning: the statistics file " + QuotedPath(path) + " is damaged (" +
                               why + "); the statistics start afresh";
-  const fs::path kept = path.string() + ".damaged";
+  const fs::path kept = path.string() + kDamagedSuffix;
   if (fs::exists(fs::symlink_status(kept, error))) {
     if (named) return false;
     Report(damaged + ", and the file is replaced at the next save, as " + QuotedPath(kept) +

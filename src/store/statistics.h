@@ -121,8 +121,10 @@ bool ParseStatistics(std::string_view text, TStatistics& stats, std::string* why
 //   copies of the game share the file: each adds its own games to what the
 //   other wrote, and a clearing made in one is not undone by the other.
 //   When the file cannot be written, the failure is reported on standard
-//   error, the file stays as it was, `stats` still gets the change (the
-//   game goes on showing it), and the result is false.
+//   error, the file stays as it was, the statistics the caller held in
+//   `stats` get the change instead (the game goes on counting and showing
+//   them), and the result is false. `change` is to be a plain edit of the
+//   statistics it is given: it then runs a second time.
 // An empty path is "nowhere to keep statistics": nothing is read or
 // written; Read gives empty statistics and Update only applies `change`.
 // A damaged file is named once, however often it is read before a save.
