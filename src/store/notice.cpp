@@ -17,6 +17,15 @@ void Report(std::string_view text) {
   std::fflush(stderr);
 }
 
+std::string QuotedPath(const std::filesystem::path& path) {
+  // Built piece by piece: GCC 12 warns falsely (-Wrestrict) about
+  // "'" + std::string at -O3.
+  std::string quoted(1, '\'');
+  quoted += path.string();
+  quoted += '\'';
+  return quoted;
+}
+
 void WarnDataFile(std::string_view file, std::string_view consequence) {
   static std::mutex lock;
   static std::set<std::string, std::less<>> named;

@@ -4,12 +4,17 @@
 // it; a missing file is named once however often it is looked for.
 #pragma once
 
+#include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace store {
 
 // "vernalia: TEXT" on a line of its own.
 void Report(std::string_view text);
+
+// The path between single quotes, as the reports name files.
+std::string QuotedPath(const std::filesystem::path& path);
 
 // "vernalia: warning: FILE is missing or damaged; CONSEQUENCE", the first
 // time FILE is named in this process; later calls with the same FILE say

@@ -158,15 +158,6 @@ bool ReadsWhole(std::string_view bytes, OConfig& tree, bool* deciphered = nullpt
   return parsed && tree.GetEntries().count(kScoresTableKey) != 0;
 }
 
-std::string Quoted(const fs::path& path) {
-  // Built piece by piece: GCC 12 warns falsely (-Wrestrict) about
-  // "'" + std::string at -O3.
-  std::string quoted(1, '\'');
-  quoted += path.string();
-  quoted += '\'';
-  return quoted;
-}
-
 }  // namespace
 
 void OSettingsFile::Remember(const fs::path& path, std::string bytes, const std::string* table) {
@@ -188,7 +179,7 @@ bool OSettingsFile::Read(const fs::path& path, OConfig& tree) {
   if (!ReadFileBytes(path, bytes)) {
     tree.Clear();
     if (fs::exists(path, error)) {
-      Report("warning: the settings file " + Quoted(path) +
+      Report("warning: the settings file " + QuotedPath(path) +
              " cannot be read; the game starts from the default settings");
     }
     Remember(path, {}, nullptr);
@@ -197,9 +188,9 @@ bool OSettingsFile::Read(const fs::path& path, OConfig& tree) {
   bool deciphered = false;
   const bool whole = ReadsWhole(bytes, tree, &deciphered);
   if (!whole && (bytes != known_ || path != path_)) {
-    Report("warning: the settings file " + Quoted(path) +
+    Report("warning: the settings file " + QuotedPath(path) +
            " is damaged; what cannot be read of it takes the defaults, and the file is kept as " +
-           Quoted(path.string() + kDamagedSuffix) + " at the first save");
+           QuotedPath(path.string() + kDamagedSuffix) + " at the first save");
   }
   // Only what a good file holds can be a base to merge against.
   OConfig copy = tree;
@@ -214,17 +205,17 @@ bool OSettingsFile::KeepDamaged(const fs::path& path) {
   const fs::path kept = path.string() + kDamagedSuffix;
   std::error_code error;
   if (fs::exists(fs::symlink_status(kept, error))) {
-    Report("warning: the damaged settings file " + Quoted(path) + " is replaced; " + Quoted(kept) +
+    Report("warning: the damaged settings file " + QuotedPath(path) + " is replaced; " + QuotedPath(kept) +
            " already keeps an earlier one");
     return true;
   }
   fs::rename(path, kept, error);
   if (error) {
-    Report("the damaged settings file " + Quoted(path) + " could not be kept as " + Quoted(kept) +
+    Report("the damaged settings file " + QuotedPath(path) + " could not be kept as " + QuotedPath(kept) +
            " (" + error.message() + "); the settings are not saved");
     return false;
   }
-  Report("the damaged settings file " + Quoted(path) + " is kept as " + Quoted(kept));
+  Report("the damaged settings file " + QuotedPath(path) + " is kept as " + QuotedPath(kept));
   return true;
 }
 
@@ -251,7 +242,7 @@ bool OSettingsFile::Write(const fs::path& path, OConfig& tree, TScoresTable& sco
   std::string bytes = EncipherFileBytes(SettingsText(tree), kSettingsKey);
   std::string why;
   if (!ReplaceFile(path, bytes, &why)) {
-    Report("could not save the settings in " + Quoted(path) + ": " + why);
+    Report("could not save the settings in " + QuotedPath(path) + ": " + why);
     return false;
   }
   Remember(path, std::move(bytes), &table);
