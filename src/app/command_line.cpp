@@ -6,6 +6,17 @@ namespace app {
 
 namespace {
 
+// A garden number: decimal digits only, 1 to 4294967295; 0 when refused.
+uint32_t GardenNumber(const std::string& text) {
+  if (text.empty() || text.size() > 10) return 0;
+  uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return value <= UINT32_MAX ? static_cast<uint32_t>(value) : 0;
+}
+
 CommandLine Refuse(std::string error) {
   CommandLine line;
   line.action = CommandLine::Action::Usage;
@@ -43,6 +54,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       }
       if (dir.empty()) return Refuse("--data needs a folder");
       line.dataDir = dir;
+    } else if (arg == "--garden" || arg.rfind("--garden=", 0) == 0) {
+      std::string number;
+      if (arg == "--garden") {
+        if (i + 1 >= args.size()) return Refuse("--garden needs a number from 1 to 4294967295");
+        number = args[++i];
+      } else {
+        number = arg.substr(9);
+      }
+      line.garden = GardenNumber(number);
+      if (line.garden == 0) {
+        return Refuse("'" + number + "' is no garden number (1 to 4294967295)");
+      }
+      if (line.daily) return Refuse("--garden and --daily exclude each other");
+    } else if (arg == "--daily") {
+      if (line.garden != 0) return Refuse("--garden and --daily exclude each other");
+      line.daily = true;
     } else {
       return Refuse("unknown option '" + arg + "'");
     }
@@ -52,11 +79,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string HelpText(const std::string& program) {
   return "Usage: " + program +
-         " [--windowed | --fullscreen] [--data DIR]\n"
+         " [--windowed | --fullscreen] [--garden N | --daily] [--data DIR]\n"
          "A calm puzzle: turn blocks of coloured orbs and clear the night garden.\n"
          "\n"
          "  --windowed     start in a window\n"
          "  --fullscreen   start on the full screen\n"
+         "  --garden N     start a new game in garden N (1 to 4294967295): the same\n"
+         "                 number and difficulty give the same board everywhere\n"
+         "  --daily        start a new game in today's garden (its number is the\n"
+         "                 date, YYYYMMDD), the same for every player that day\n"
          "  --data DIR     read the game's data from DIR\n"
          "  --help         show this text and exit\n"
          "  --version      show the version and exit\n";

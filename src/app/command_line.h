@@ -3,6 +3,7 @@
 // window; main() acts on the result.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct CommandLine {
   bool windowed = false;
   bool fullScreen = false;
   std::string dataDir;  // empty: find the data folder as usual
+  // A new game from this garden number (0: none asked for), or today's
+  // garden; at most one is set.
+  uint32_t garden = 0;
+  bool daily = false;
   std::string error;    // Usage: what was wrong, for the message
 };
 

@@ -19,6 +19,8 @@ struct LineCase {
   bool windowed;
   bool fullScreen;
   std::string dataDir;
+  uint32_t garden = 0;
+  bool daily = false;
 };
 
 class CommandLineCases : public testing::TestWithParam<LineCase> {};
@@ -34,6 +36,8 @@ TEST_P(CommandLineCases, ParsesAsExpected) {
   EXPECT_EQ(line.windowed, c.windowed);
   EXPECT_EQ(line.fullScreen, c.fullScreen);
   EXPECT_EQ(line.dataDir, c.dataDir);
+  EXPECT_EQ(line.garden, c.garden);
+  EXPECT_EQ(line.daily, c.daily);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,7 +63,23 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{{"--data"}, Action::Usage, false, false, ""},
         LineCase{{"--data="}, Action::Usage, false, false, ""},
         LineCase{{"--data", ""}, Action::Usage, false, false, ""},
-        LineCase{{"--Windowed"}, Action::Usage, false, false, ""}),
+        LineCase{{"--Windowed"}, Action::Usage, false, false, ""},
+        // Gardens: 1 to the largest 32-bit number, decimal digits only.
+        LineCase{{"--garden", "4242"}, Action::Run, false, false, "", 4242},
+        LineCase{{"--garden=1", "--windowed"}, Action::Run, true, false, "", 1},
+        LineCase{{"--garden", "4294967295"}, Action::Run, false, false, "", 4294967295u},
+        LineCase{{"--daily"}, Action::Run, false, false, "", 0, true},
+        LineCase{{"--garden", "0"}, Action::Usage, false, false, ""},
+        LineCase{{"--garden", "4294967296"}, Action::Usage, false, false, ""},
+        LineCase{{"--garden", "99999999999"}, Action::Usage, false, false, ""},
+        LineCase{{"--garden", "-5"}, Action::Usage, false, false, ""},
+        LineCase{{"--garden", "+6"}, Action::Usage, false, false, ""},
+        LineCase{{"--garden", "12a"}, Action::Usage, false, false, ""},
+        LineCase{{"--garden", " 12"}, Action::Usage, false, false, ""},
+        LineCase{{"--garden", ""}, Action::Usage, false, false, ""},
+        LineCase{{"--garden"}, Action::Usage, false, false, ""},
+        LineCase{{"--garden", "7", "--daily"}, Action::Usage, false, false, ""},
+        LineCase{{"--daily", "--garden=7"}, Action::Usage, false, false, ""}),
     // The case is named by its words; "--data=" and "--data" "" stay apart.
     [](const testing::TestParamInfo<LineCase>& info) {
       std::string name;
@@ -79,7 +99,8 @@ TEST(CommandLine, TheMessageNamesTheUnknownSwitch) {
 
 TEST(CommandLine, HelpNamesEverySwitchAndTheProgram) {
   const std::string help = app::HelpText("vernalia");
-  for (const char* word : {"vernalia", "--windowed", "--fullscreen", "--data", "--help", "--version"}) {
+  for (const char* word : {"vernalia", "--windowed", "--fullscreen", "--garden", "--daily", "--data", "--help",
+                           "--version"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
   EXPECT_EQ(app::VersionText().rfind("Vernalia ", 0), 0u);
