@@ -15,6 +15,7 @@
 #include "board/rules.h"
 #include "board/xgrid_ex.h"
 #include "graphics/clip.h"
+#include "platform/keys.h"
 #include "sound/sound.h"
 #include "store/enciphered.h"
 #include "store/keys.h"
@@ -229,7 +230,7 @@ int BattleField::OnKeyDown(int key, int modifiers) {
   int x = 0;
   int y = 0;
   BlockPoint(geometry, cursor_, x, y);
-  if (modifiers & kModShift) {
+  if (modifiers & platform::kModShift) {
     boardPtr->OnRButtonDown(x, y);
   } else {
     boardPtr->OnLButtonDown(x, y);
