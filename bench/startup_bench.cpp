@@ -16,6 +16,7 @@
 #include "game/battlefield.h"
 #include "graphics/clip.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "store/config.h"
 #include "store/enciphered.h"
 #include "store/files.h"
@@ -110,7 +111,7 @@ void BM_IntroToGameScreen(benchmark::State& state) {
     window.Create("Vernalia", "OMainWindow", 800, 600, 1);
     window.Show();
     state.ResumeTiming();
-    window.OnKeyDown(32, 0);
+    window.OnKeyDown(platform::kKeySpace, 0);
     headless::AdvanceTime(30);
     window.OnTick(30);
     state.PauseTiming();

@@ -203,21 +203,21 @@ void OMainWindow::OnRButtonUp(int x, int y) {
 
 void OMainWindow::OnKeyDown(int key, int modifiers) {
   switch (key) {
-    case kKeyF1:
+    case platform::kKeyF1:
       resources::SetMusicEnabled(false);
       resources::MusicPlayer().Stop();
       return;
-    case kKeyF2:
+    case platform::kKeyF2:
       LeaveFullScreen();
       if (gameScreen) gameScreen->fullScreen = false;
       return;
-    case kKeyF3:
+    case platform::kKeyF3:
       resources::MusicPlayer().Stop();
       ShowRestored(false);
       return;
-    case kKeyF11: ToggleFullScreen(); return;
-    case kKeyEnter:
-      if (modifiers & kModAlt) {
+    case platform::kKeyF11: ToggleFullScreen(); return;
+    case platform::kKeyEnter:
+      if (modifiers & platform::kModAlt) {
         ToggleFullScreen();
         return;
       }

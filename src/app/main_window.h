@@ -25,13 +25,6 @@ class BattleField;
 
 class OMainWindow : public OWindow, public game::GameHost {
  public:
-  // Virtual-key numbers of the keys the window answers itself.
-  static constexpr int kKeyF1 = 112;
-  static constexpr int kKeyF2 = 113;
-  static constexpr int kKeyF3 = 114;
-  static constexpr int kKeyF11 = 122;
-  static constexpr int kKeyEnter = 13;
-
   // The dialogs' place: centred over the board, which spans x 60 to 645.
   static constexpr int kBoardCentreWidth = 585;
   static constexpr int kBoardLeft = 60;

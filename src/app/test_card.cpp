@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "graphics/scale.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 
 using graphics::Color;
@@ -280,8 +281,7 @@ void ATestCard::OnLButtonDown(int x, int y) {
 }
 
 void ATestCard::OnKeyDown(int key, int /*modifiers*/) {
-  constexpr int kVkF11 = 122;
-  if (key != kVkF11) return;
+  if (key != platform::kKeyF11) return;
   if (fullScreenActive) {
     LeaveFullScreen();
   } else {

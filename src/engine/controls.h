@@ -14,21 +14,22 @@
 
 #include "graphics/bitmap.h"
 #include "graphics/clip.h"
+#include "platform/keys.h"
 
 namespace engine {
 
-// Key numbers the controls react to.
-inline constexpr int kKeyBackspace = 8;
-inline constexpr int kKeyTab = 9;
-inline constexpr int kKeyEnter = 13;
-inline constexpr int kKeyEnd = 35;
-inline constexpr int kKeyHome = 36;
-inline constexpr int kKeyLeft = 37;
-inline constexpr int kKeyRight = 39;
-inline constexpr int kKeyInsert = 45;
-inline constexpr int kKeyDelete = 46;
-inline constexpr int kKeyV = 86;
-inline constexpr int kKeyNumPad0 = 96;
+// Keys the controls react to.
+using platform::kKeyBackspace;
+using platform::kKeyDelete;
+using platform::kKeyEnd;
+using platform::kKeyEnter;
+using platform::kKeyHome;
+using platform::kKeyInsert;
+using platform::kKeyLeft;
+using platform::kKeyNumPad0;
+using platform::kKeyRight;
+using platform::kKeyTab;
+using platform::kKeyV;
 
 class OClipControl : public graphics::OClip {
  public:

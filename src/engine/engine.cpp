@@ -8,6 +8,7 @@
 
 #include "engine/host.h"
 #include "engine/window.h"
+#include "platform/keys.h"
 
 namespace engine {
 
@@ -570,8 +571,8 @@ int OEngine::OnKeyDown(int key, int modifiers) {
     }
     return 0;
   }
-  const bool paste = (key == kKeyV && (modifiers & kModCtrl)) ||
-                     ((key == kKeyInsert || key == kKeyNumPad0) && (modifiers & kModShift));
+  const bool paste = (key == kKeyV && (modifiers & platform::kModCtrl)) ||
+                     ((key == kKeyInsert || key == kKeyNumPad0) && (modifiers & platform::kModShift));
   if (paste) {
     char buffer[100] = {};
     if (const OWindow* window = Window()) window->GetClipboardText(buffer, 99);

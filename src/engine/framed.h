@@ -14,8 +14,8 @@
 namespace engine {
 
 // Keys the dialogs answer.
-inline constexpr int kKeyEscape = 27;
-inline constexpr int kKeySpace = 32;
+using platform::kKeyEscape;
+using platform::kKeySpace;
 
 class AFramedWnd : public OEngine {
  public:

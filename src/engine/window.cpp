@@ -14,6 +14,7 @@
 #include <string>
 
 #include "graphics/pixel_kernels.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 
 OWindow::~OWindow() = default;
@@ -204,9 +205,9 @@ void OWindow::BlitBitmap(const graphics::OBitmap* bitmap, int dx, int dy, const 
 
 int OWindow::GetModifiers() {
   int bits = 0;
-  if (platform::IsKeyDown(kVkShift)) bits |= kModShift;
-  if (platform::IsKeyDown(kVkCtrl)) bits |= kModCtrl;
-  if (platform::IsKeyDown(kVkAlt)) bits |= kModAlt;
+  if (platform::IsKeyDown(platform::kKeyShift)) bits |= platform::kModShift;
+  if (platform::IsKeyDown(platform::kKeyCtrl)) bits |= platform::kModCtrl;
+  if (platform::IsKeyDown(platform::kKeyAlt)) bits |= platform::kModAlt;
   return bits;
 }
 
@@ -224,14 +225,14 @@ void OWindow::Dispatch(const platform::Event& e) {
     case EventType::KeyUp: OnKeyUp(e.key, GetModifiers()); break;
     case EventType::Char: OnChar(static_cast<int8_t>(e.ch & 0xFF), GetModifiers()); break;
     case EventType::SysKeyDown:
-      if (e.key == kVkF4) CloseOrAsk();
-      if (e.key == kVkAlt) OnKeyDown(kVkAlt, GetModifiers());
+      if (e.key == platform::kKeyF4) CloseOrAsk();
+      if (e.key == platform::kKeyAlt) OnKeyDown(platform::kKeyAlt, GetModifiers());
       // Alt+Enter, the desktop's full-screen switch, reaches the key
       // handler; a system key implies Alt even when its state was missed.
-      if (e.key == kVkEnter) OnKeyDown(kVkEnter, GetModifiers() | kModAlt);
+      if (e.key == platform::kKeyEnter) OnKeyDown(platform::kKeyEnter, GetModifiers() | platform::kModAlt);
       break;
     case EventType::SysKeyUp:
-      if (e.key == kVkAlt) OnKeyUp(kVkAlt, GetModifiers());
+      if (e.key == platform::kKeyAlt) OnKeyUp(platform::kKeyAlt, GetModifiers());
       break;
     case EventType::CloseButton: CloseOrAsk(); break;
     case EventType::Activate:

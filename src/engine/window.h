@@ -20,12 +20,6 @@ struct OCommandItem {
   uint16_t id = 0;
 };
 
-// Modifier bits handed to the key and character handlers.
-enum : int { kModShift = 1, kModCtrl = 2, kModAlt = 4 };
-
-// Virtual-key numbers the window itself reads or reacts to.
-enum : int { kVkEnter = 13, kVkShift = 16, kVkCtrl = 17, kVkAlt = 18, kVkF4 = 115 };
-
 class OWindow {
  public:
   OWindow() = default;

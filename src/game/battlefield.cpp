@@ -14,6 +14,7 @@
 #include "board/xgrid_ex.h"
 #include "engine/window.h"
 #include "graphics/clip.h"
+#include "platform/keys.h"
 #include "resources/resources.h"
 #include "sound/sound.h"
 #include "store/enciphered.h"
@@ -229,7 +230,7 @@ int BattleField::OnKeyDown(int key, int modifiers) {
   int x = 0;
   int y = 0;
   BlockPoint(geometry, cursor_, x, y);
-  if (modifiers & kModShift) {
+  if (modifiers & platform::kModShift) {
     boardPtr->OnRButtonDown(x, y);
   } else {
     boardPtr->OnLButtonDown(x, y);

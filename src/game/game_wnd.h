@@ -41,7 +41,7 @@ enum ButtonId : int {
 };
 
 // The F7 key ends the game at once with a score fit for the table.
-inline constexpr int kKeyF7 = 118;
+using platform::kKeyF7;
 inline constexpr int kF7Score = 888888;
 
 // Score of a fresh screen, and of every load with autosave off.

@@ -8,20 +8,21 @@
 #include <span>
 
 #include "board/rules.h"
+#include "platform/keys.h"
 
 namespace game {
 
-// Key numbers of keyboard play.
-inline constexpr int kKeyEnter = 13;
-inline constexpr int kKeyShift = 16;
-inline constexpr int kKeyEscape = 27;
-inline constexpr int kKeySpace = 32;
-inline constexpr int kKeyLeft = 37;
-inline constexpr int kKeyUp = 38;
-inline constexpr int kKeyRight = 39;
-inline constexpr int kKeyDown = 40;
-inline constexpr int kKeyN = 'N';
-inline constexpr int kKeyP = 'P';
+// Keys of keyboard play.
+using platform::kKeyDown;
+using platform::kKeyEnter;
+using platform::kKeyEscape;
+using platform::kKeyLeft;
+using platform::kKeyN;
+using platform::kKeyP;
+using platform::kKeyRight;
+using platform::kKeyShift;
+using platform::kKeySpace;
+using platform::kKeyUp;
 
 // A block by the column and row of its top-left cell.
 struct BlockCursor {

@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <condition_variable>
 #include <fstream>
-#include <map>
 #include <mutex>
 
 #include "platform/audio.h"
 #include "platform/audio_convert.h"
+#include "platform/effect_table.h"
 #include "platform/headless_audio.h"
 #include "platform/platform.h"
 #include "platform/sequencer.h"
@@ -52,8 +52,7 @@ struct State {
   int volumes[2] = {platform::kLineVolumeMax, platform::kLineVolumeMax};
   bool muted[2] = {false, false};
   platform::DeviceFormat device;
-  std::map<int, Buffer> buffers;
-  int nextBuffer = 1;
+  platform::EffectTable<Buffer> buffers;
   uint64_t imageEndsAt = 0;
   headless::AudioRecord record;
 
@@ -112,7 +111,7 @@ void CloseAudio() {
   State& s = A();
   std::lock_guard<std::mutex> guard(s.lock);
   if (s.users > 0) --s.users;
-  if (s.users == 0) s.buffers.clear();
+  if (s.users == 0) s.buffers.Clear();
 }
 
 bool IsAudioOpen() {
@@ -126,24 +125,24 @@ int CreateSoundBuffer(const WaveFormat& format, const uint8_t* samples, size_t b
   std::lock_guard<std::mutex> guard(s.lock);
   std::vector<uint8_t> converted;
   if (s.users == 0 || !ConvertSamples(format, samples, bytes, s.device, converted)) return 0;
-  const int handle = s.nextBuffer++;
-  s.buffers[handle].durationMs = DeviceDurationMs(s.device, converted.size());
-  return handle;
+  Buffer buffer;
+  buffer.durationMs = DeviceDurationMs(s.device, converted.size());
+  return s.buffers.Add(buffer);
 }
 
 void DestroySoundBuffer(int buffer) {
   State& s = A();
   std::lock_guard<std::mutex> guard(s.lock);
-  s.buffers.erase(buffer);
+  s.buffers.Remove(buffer);
 }
 
 void PlaySoundBuffer(int buffer, double gain, bool restart) {
   const uint64_t now = NowMs();
   State& s = A();
   std::lock_guard<std::mutex> guard(s.lock);
-  const auto found = s.buffers.find(buffer);
-  if (found == s.buffers.end()) return;
-  Buffer& b = found->second;
+  Buffer* found = s.buffers.Find(buffer);
+  if (!found) return;
+  Buffer& b = *found;
   headless::EffectPlay play;
   play.buffer = buffer;
   play.gain = gain;
@@ -160,8 +159,8 @@ bool IsSoundBufferPlaying(int buffer) {
   const uint64_t now = NowMs();
   State& s = A();
   std::lock_guard<std::mutex> guard(s.lock);
-  const auto found = s.buffers.find(buffer);
-  return found != s.buffers.end() && Sounding(found->second, now);
+  const Buffer* found = s.buffers.Find(buffer);
+  return found && Sounding(*found, now);
 }
 
 void PlayWaveImage(const uint8_t* image, size_t bytes, bool interrupt) {
@@ -248,7 +247,7 @@ void ResetAudio() {
   s.users = 0;
   s.volumes[0] = s.volumes[1] = platform::kLineVolumeMax;
   s.muted[0] = s.muted[1] = false;
-  s.buffers.clear();
+  s.buffers.Clear();
   s.imageEndsAt = 0;
   s.record = AudioRecord{};
   s.holdNext = false;
@@ -295,8 +294,8 @@ void ClearAudioRecord() {
 
 uint64_t SoundBufferDurationMs(int buffer) {
   std::lock_guard<std::mutex> guard(A().lock);
-  const auto found = A().buffers.find(buffer);
-  return found == A().buffers.end() ? 0 : found->second.durationMs;
+  const Buffer* found = A().buffers.Find(buffer);
+  return found ? found->durationMs : 0;
 }
 
 std::string OpenPiece() {

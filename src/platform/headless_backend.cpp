@@ -10,6 +10,7 @@
 
 #include "platform/charset.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -346,8 +347,7 @@ void PushKeyStroke(int key, int ch, uint64_t atMs) {
 }
 
 void PushText(const std::string& utf8, uint64_t atMs) {
-  constexpr int kVkAlt = 18;
-  for (int ch : platform::TextInputChars(utf8, platform::IsKeyDown(kVkAlt))) {
+  for (int ch : platform::TextInputChars(utf8, platform::IsKeyDown(platform::kKeyAlt))) {
     platform::Event c;
     c.type = platform::EventType::Char;
     c.ch = ch;

@@ -46,7 +46,7 @@ enum class EventType {
 struct Event {
   EventType type = EventType::None;
   int x = 0, y = 0;    // mouse events: client coordinates, never negative
-  int key = 0;         // key events: virtual-key number
+  int key = 0;         // key events: virtual-key number (keys.h)
   int ch = 0;          // Char: the byte, 0..255
   int code = 0;        // Quit: exit code
   int wheel = 0;       // MouseWheel: notches, positive away from the player
@@ -62,8 +62,8 @@ bool WaitEvent(Event& event, int timeoutMs);
 // Posts the quit event that ends the main loop.
 void PostQuit(int code);
 
-// Virtual-key state at this moment (16 Shift, 17 Ctrl, 18 Alt, or any other
-// mapped key).
+// Virtual-key state at this moment (kKeyShift, kKeyCtrl, kKeyAlt or any
+// other key keys.h names).
 bool IsKeyDown(int virtualKey);
 
 // ---------------------------------------------------------------------------

@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <mutex>
 #include <system_error>
 
 #include "platform/audio.h"
 #include "platform/audio_convert.h"
+#include "platform/effect_table.h"
 #include "platform/sequencer.h"
 
 namespace platform {
@@ -40,8 +40,7 @@ struct Audio {
   int users = 0;
   DeviceFormat device;
   int channels = 0;  // allocated mixer channels
-  std::map<int, Slot> buffers;
-  int nextBuffer = 1;
+  EffectTable<Slot> buffers;
   Mix_Chunk* image = nullptr;
   int volumes[2] = {kLineVolumeMax, kLineVolumeMax};
   bool muted[2] = {false, false};
@@ -67,13 +66,9 @@ void ApplyLines(const Audio& a) {
 }
 
 int FreeChannel(Audio& a) {
-  for (int channel = kImageChannel + 1;; ++channel) {
-    bool used = false;
-    for (const auto& entry : a.buffers) used = used || entry.second.channel == channel;
-    if (used) continue;
-    if (channel >= a.channels) a.channels = Mix_AllocateChannels(channel + kFirstChannels);
-    return channel < a.channels ? channel : -1;
-  }
+  const int channel = a.buffers.FreeSlot(kImageChannel + 1, [](const Slot& slot) { return slot.channel; });
+  if (channel >= a.channels) a.channels = Mix_AllocateChannels(channel + kFirstChannels);
+  return channel < a.channels ? channel : -1;
 }
 
 // Both under the audio lock.
@@ -105,8 +100,7 @@ bool OpenDevice(Audio& a) {
 void CloseDevice(Audio& a) {
   if (a.users == 0) return;
   if (--a.users > 0) return;
-  for (auto& entry : a.buffers) Mix_FreeChunk(entry.second.chunk);
-  a.buffers.clear();
+  for (const Slot& slot : a.buffers.TakeAll()) Mix_FreeChunk(slot.chunk);
   Mix_HaltChannel(-1);
   if (a.image) Mix_FreeChunk(a.image);
   a.image = nullptr;
@@ -221,38 +215,34 @@ int CreateSoundBuffer(const WaveFormat& format, const uint8_t* samples, size_t b
     return 0;
   }
   chunk->allocated = 1;  // the chunk frees the samples with itself
-  const int handle = a.nextBuffer++;
-  a.buffers[handle] = Slot{chunk, channel};
-  return handle;
+  return a.buffers.Add(Slot{chunk, channel});
 }
 
 void DestroySoundBuffer(int buffer) {
   Audio& a = Au();
   std::lock_guard<std::mutex> guard(a.lock);
-  const auto found = a.buffers.find(buffer);
-  if (found == a.buffers.end()) return;
-  Mix_HaltChannel(found->second.channel);
-  Mix_FreeChunk(found->second.chunk);
-  a.buffers.erase(found);
+  Slot slot;
+  if (!a.buffers.Remove(buffer, &slot)) return;
+  Mix_HaltChannel(slot.channel);
+  Mix_FreeChunk(slot.chunk);
 }
 
 void PlaySoundBuffer(int buffer, double gain, bool restart) {
   Audio& a = Au();
   std::lock_guard<std::mutex> guard(a.lock);
-  const auto found = a.buffers.find(buffer);
-  if (found == a.buffers.end()) return;
-  const Slot& slot = found->second;
+  const Slot* slot = a.buffers.Find(buffer);
+  if (!slot) return;
   const double g = gain < 0.0 ? 0.0 : (gain > 1.0 ? 1.0 : gain);
-  Mix_Volume(slot.channel, static_cast<int>(std::lround(g * MIX_MAX_VOLUME)));
-  if (!restart && Mix_Playing(slot.channel)) return;
-  Mix_PlayChannel(slot.channel, slot.chunk, 0);
+  Mix_Volume(slot->channel, static_cast<int>(std::lround(g * MIX_MAX_VOLUME)));
+  if (!restart && Mix_Playing(slot->channel)) return;
+  Mix_PlayChannel(slot->channel, slot->chunk, 0);
 }
 
 bool IsSoundBufferPlaying(int buffer) {
   Audio& a = Au();
   std::lock_guard<std::mutex> guard(a.lock);
-  const auto found = a.buffers.find(buffer);
-  return found != a.buffers.end() && Mix_Playing(found->second.channel) != 0;
+  const Slot* slot = a.buffers.Find(buffer);
+  return slot && Mix_Playing(slot->channel) != 0;
 }
 
 void PlayWaveImage(const uint8_t* image, size_t bytes, bool interrupt) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/charset.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/sdl_x11.h"
 #include "platform/view.h"
@@ -121,25 +122,63 @@ struct KeyMap {
 };
 
 constexpr KeyMap kKeys[] = {
-    {SDLK_BACKSPACE, 8},  {SDLK_TAB, 9},         {SDLK_RETURN, 13},     {SDLK_KP_ENTER, 13},
-    {SDLK_LSHIFT, 16},    {SDLK_RSHIFT, 16},     {SDLK_LCTRL, 17},      {SDLK_RCTRL, 17},
-    {SDLK_LALT, 18},      {SDLK_RALT, 18},       {SDLK_PAUSE, 19},      {SDLK_CAPSLOCK, 20},
-    {SDLK_ESCAPE, 27},    {SDLK_SPACE, 32},      {SDLK_PAGEUP, 33},     {SDLK_PAGEDOWN, 34},
-    {SDLK_END, 35},       {SDLK_HOME, 36},       {SDLK_LEFT, 37},       {SDLK_UP, 38},
-    {SDLK_RIGHT, 39},     {SDLK_DOWN, 40},       {SDLK_INSERT, 45},     {SDLK_DELETE, 46},
-    {SDLK_KP_0, 96},      {SDLK_KP_1, 97},       {SDLK_KP_2, 98},       {SDLK_KP_3, 99},
-    {SDLK_KP_4, 100},     {SDLK_KP_5, 101},      {SDLK_KP_6, 102},      {SDLK_KP_7, 103},
-    {SDLK_KP_8, 104},     {SDLK_KP_9, 105},      {SDLK_KP_MULTIPLY, 106}, {SDLK_KP_PLUS, 107},
-    {SDLK_KP_MINUS, 109}, {SDLK_KP_PERIOD, 110}, {SDLK_KP_DIVIDE, 111}, {SDLK_SEMICOLON, 186},
-    {SDLK_EQUALS, 187},   {SDLK_COMMA, 188},     {SDLK_MINUS, 189},     {SDLK_PERIOD, 190},
-    {SDLK_SLASH, 191},    {SDLK_BACKQUOTE, 192}, {SDLK_LEFTBRACKET, 219}, {SDLK_BACKSLASH, 220},
-    {SDLK_RIGHTBRACKET, 221}, {SDLK_QUOTE, 222},
+    {SDLK_BACKSPACE, kKeyBackspace},
+    {SDLK_TAB, kKeyTab},
+    {SDLK_RETURN, kKeyEnter},
+    {SDLK_KP_ENTER, kKeyEnter},
+    {SDLK_LSHIFT, kKeyShift},
+    {SDLK_RSHIFT, kKeyShift},
+    {SDLK_LCTRL, kKeyCtrl},
+    {SDLK_RCTRL, kKeyCtrl},
+    {SDLK_LALT, kKeyAlt},
+    {SDLK_RALT, kKeyAlt},
+    {SDLK_PAUSE, kKeyPause},
+    {SDLK_CAPSLOCK, kKeyCapsLock},
+    {SDLK_ESCAPE, kKeyEscape},
+    {SDLK_SPACE, kKeySpace},
+    {SDLK_PAGEUP, kKeyPageUp},
+    {SDLK_PAGEDOWN, kKeyPageDown},
+    {SDLK_END, kKeyEnd},
+    {SDLK_HOME, kKeyHome},
+    {SDLK_LEFT, kKeyLeft},
+    {SDLK_UP, kKeyUp},
+    {SDLK_RIGHT, kKeyRight},
+    {SDLK_DOWN, kKeyDown},
+    {SDLK_INSERT, kKeyInsert},
+    {SDLK_DELETE, kKeyDelete},
+    {SDLK_KP_0, kKeyNumPad0},
+    {SDLK_KP_1, kKeyNumPad0 + 1},
+    {SDLK_KP_2, kKeyNumPad0 + 2},
+    {SDLK_KP_3, kKeyNumPad0 + 3},
+    {SDLK_KP_4, kKeyNumPad0 + 4},
+    {SDLK_KP_5, kKeyNumPad0 + 5},
+    {SDLK_KP_6, kKeyNumPad0 + 6},
+    {SDLK_KP_7, kKeyNumPad0 + 7},
+    {SDLK_KP_8, kKeyNumPad0 + 8},
+    {SDLK_KP_9, kKeyNumPad9},
+    {SDLK_KP_MULTIPLY, kKeyMultiply},
+    {SDLK_KP_PLUS, kKeyAdd},
+    {SDLK_KP_MINUS, kKeySubtract},
+    {SDLK_KP_PERIOD, kKeyDecimal},
+    {SDLK_KP_DIVIDE, kKeyDivide},
+    {SDLK_SEMICOLON, kKeySemicolon},
+    {SDLK_EQUALS, kKeyEquals},
+    {SDLK_COMMA, kKeyComma},
+    {SDLK_MINUS, kKeyMinus},
+    {SDLK_PERIOD, kKeyPeriod},
+    {SDLK_SLASH, kKeySlash},
+    {SDLK_BACKQUOTE, kKeyBackquote},
+    {SDLK_LEFTBRACKET, kKeyLeftBracket},
+    {SDLK_BACKSLASH, kKeyBackslash},
+    {SDLK_RIGHTBRACKET, kKeyRightBracket},
+    {SDLK_QUOTE, kKeyQuote},
 };
 
+// Letters, digits and function keys come in runs in both numberings.
 int VirtualKey(SDL_Keycode key) {
-  if (key >= SDLK_a && key <= SDLK_z) return 'A' + static_cast<int>(key - SDLK_a);
-  if (key >= SDLK_0 && key <= SDLK_9) return '0' + static_cast<int>(key - SDLK_0);
-  if (key >= SDLK_F1 && key <= SDLK_F12) return 112 + static_cast<int>(key - SDLK_F1);
+  if (key >= SDLK_a && key <= SDLK_z) return kKeyA + static_cast<int>(key - SDLK_a);
+  if (key >= SDLK_0 && key <= SDLK_9) return kKey0 + static_cast<int>(key - SDLK_0);
+  if (key >= SDLK_F1 && key <= SDLK_F12) return kKeyF1 + static_cast<int>(key - SDLK_F1);
   for (const KeyMap& k : kKeys) {
     if (k.sdl == key) return k.vk;
   }
@@ -281,7 +320,7 @@ void Translate(const SDL_Event& e) {
     case SDL_KEYUP: {
       const int vk = VirtualKey(e.key.keysym.sym);
       if (vk == 0) break;
-      const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0 || vk == 18;
+      const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0 || vk == kKeyAlt;
       const bool down = e.type == SDL_KEYDOWN;
       if (alt) {
         Push(down ? EventType::SysKeyDown : EventType::SysKeyUp, 0, 0, vk);
@@ -404,15 +443,18 @@ bool IsKeyDown(int virtualKey) {
   const Uint8* state = SDL_GetKeyboardState(&count);
   if (!state) return false;
   switch (virtualKey) {
-    case 16: return ScancodeHeld(state, count, SDL_SCANCODE_LSHIFT) || ScancodeHeld(state, count, SDL_SCANCODE_RSHIFT);
-    case 17: return ScancodeHeld(state, count, SDL_SCANCODE_LCTRL) || ScancodeHeld(state, count, SDL_SCANCODE_RCTRL);
-    case 18: return ScancodeHeld(state, count, SDL_SCANCODE_LALT) || ScancodeHeld(state, count, SDL_SCANCODE_RALT);
+    case kKeyShift:
+      return ScancodeHeld(state, count, SDL_SCANCODE_LSHIFT) || ScancodeHeld(state, count, SDL_SCANCODE_RSHIFT);
+    case kKeyCtrl:
+      return ScancodeHeld(state, count, SDL_SCANCODE_LCTRL) || ScancodeHeld(state, count, SDL_SCANCODE_RCTRL);
+    case kKeyAlt:
+      return ScancodeHeld(state, count, SDL_SCANCODE_LALT) || ScancodeHeld(state, count, SDL_SCANCODE_RALT);
     default: break;
   }
   SDL_Keycode key = SDLK_UNKNOWN;
-  if (virtualKey >= 'A' && virtualKey <= 'Z') key = SDLK_a + (virtualKey - 'A');
-  else if (virtualKey >= '0' && virtualKey <= '9') key = SDLK_0 + (virtualKey - '0');
-  else if (virtualKey >= 112 && virtualKey <= 123) key = SDLK_F1 + (virtualKey - 112);
+  if (virtualKey >= kKeyA && virtualKey <= kKeyZ) key = SDLK_a + (virtualKey - kKeyA);
+  else if (virtualKey >= kKey0 && virtualKey <= kKey9) key = SDLK_0 + (virtualKey - kKey0);
+  else if (virtualKey >= kKeyF1 && virtualKey <= kKeyF12) key = SDLK_F1 + (virtualKey - kKeyF1);
   else {
     for (const KeyMap& k : kKeys) {
       if (k.vk == virtualKey) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "graphics/scale.h"
+#include "platform/keys.h"
 #include "screens/parts.h"
 #include "store/keys.h"
 #include "text/scroll_text.h"
@@ -29,10 +30,6 @@ constexpr int kViewMargin = 5;
 constexpr int kScrollStep = 15;
 constexpr int kOkFromBottom = 30;
 constexpr double kOkDepth = -10;
-
-constexpr int kKeySpace = 32;
-constexpr int kKeyArrowLeft = 37;
-constexpr int kKeyArrowRight = 39;
 
 graphics::TextStyle HelpStyle() {
   graphics::TextStyle style;
@@ -102,8 +99,8 @@ void AHelpDialog::Tick(uint32_t elapsedMs) {
 int AHelpDialog::OnKeyDown(int key, int modifiers) {
   // Up and down scroll the text like the scroll bar's buttons; left and
   // right stay with the dialog.
-  const bool dialogKey = key == engine::kKeyEnter || key == kKeySpace || key == kKeyArrowLeft ||
-                         key == kKeyArrowRight;
+  const bool dialogKey = key == platform::kKeyEnter || key == platform::kKeySpace ||
+                         key == platform::kKeyLeft || key == platform::kKeyRight;
   if (dialogKey) return AFramedWnd::OnKeyDown(key, modifiers);
   view_->OnKeyDown(key);
   OEngine::OnKeyDown(key, modifiers);

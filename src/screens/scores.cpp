@@ -6,6 +6,7 @@
 
 #include "engine/host.h"
 #include "engine/window.h"
+#include "platform/keys.h"
 #include "screens/confirm.h"
 #include "screens/parts.h"
 #include "store/notice.h"
@@ -268,9 +269,9 @@ void AGameOverWnd::OnOk() {
 // ("TesterAnonymous"), so the offered name is replaced by the first edit.
 int AGameOverWnd::OnKeyDown(int key, int modifiers) {
   if (nameEdit_ && nameOffered_) {
-    const bool paste = (key == engine::kKeyV && (modifiers & kModCtrl)) ||
+    const bool paste = (key == engine::kKeyV && (modifiers & platform::kModCtrl)) ||
                        ((key == engine::kKeyInsert || key == engine::kKeyNumPad0) &&
-                        (modifiers & kModShift));
+                        (modifiers & platform::kModShift));
     if (key == engine::kKeyDelete || paste) {
       nameEdit_->SetText("");
       nameOffered_ = false;

@@ -17,15 +17,16 @@
 #include "engine/engine.h"
 #include "graphics/bitmap.h"
 #include "graphics/clip.h"
+#include "platform/keys.h"
 #include "text/scroll_text.h"
 
 namespace text {
 
-// Key numbers the box reacts to.
-inline constexpr int kKeyPageUp = 0x21;
-inline constexpr int kKeyPageDown = 0x22;
-inline constexpr int kKeyUp = 0x26;
-inline constexpr int kKeyDown = 0x28;
+// Keys the box reacts to.
+using platform::kKeyDown;
+using platform::kKeyPageDown;
+using platform::kKeyPageUp;
+using platform::kKeyUp;
 
 // Lines or pixels per update while an arrow key or button is held.
 inline constexpr int kAutoScrollStep = 5;

@@ -22,6 +22,7 @@
 #include "app/main_window.h"
 #include "game/battlefield.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "screens/scores.h"
 #include "whole_game.h"
@@ -32,10 +33,10 @@ namespace fs = std::filesystem;
 
 using whole_game::Ticks;
 
-constexpr int kKeySpace = 32;
-constexpr int kKeyEnter = 13;
-constexpr int kKeyEnd = 35;
-constexpr int kKeyBackspace = 8;
+using platform::kKeySpace;
+using platform::kKeyEnter;
+using platform::kKeyEnd;
+using platform::kKeyBackspace;
 constexpr int kNotThere = 3;
 
 int Refuse(const std::string& why) {

@@ -19,6 +19,7 @@
 #include "game/battlefield.h"
 #include "game/keyboard.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/system.h"
 #include "screens/options.h"
@@ -90,10 +91,10 @@ TEST(Cursor, ABrokenBlockGivesWayToTheNearestWholeOne) {
 // ---------------------------------------------------------------------------
 // The whole game
 
-constexpr int kKeyShift = 16;
-constexpr int kKeyAlt = 18;
-constexpr int kKeyF11 = 122;
-constexpr int kKeyTab = 9;
+using platform::kKeyShift;
+using platform::kKeyAlt;
+using platform::kKeyF11;
+using platform::kKeyTab;
 
 class KeyboardPlay : public whole_game::Test<> {
  protected:

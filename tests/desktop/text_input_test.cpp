@@ -11,6 +11,7 @@
 
 #include "platform/charset.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 
 namespace {
@@ -33,7 +34,7 @@ TEST_P(TextInput, BecomesCharacterMessages) {
   EXPECT_EQ(platform::TextInputChars(c.utf8, c.alt), c.chars);
   // The headless backend makes the same messages of it.
   headless::Reset();
-  headless::SetKeyDown(18, c.alt);
+  headless::SetKeyDown(platform::kKeyAlt, c.alt);
   headless::PushText(c.utf8);
   std::vector<int> pushed;
   platform::Event e;

@@ -15,6 +15,7 @@
 #include "game/battlefield.h"
 #include "game/keyboard.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/system.h"
 #include "platform/view.h"
@@ -23,7 +24,7 @@
 namespace {
 
 
-constexpr int kKeyF11 = 122;
+using platform::kKeyF11;
 
 class WindowView : public whole_game::Test<> {
  protected:

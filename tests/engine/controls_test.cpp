@@ -15,6 +15,7 @@
 #include "engine/host.h"
 #include "panel_fixtures.h"
 #include "platform/charset.h"
+#include "platform/keys.h"
 
 namespace {
 
@@ -258,7 +259,7 @@ TEST_F(PanelTest, CheckBoxToggles) {
   panel.OnLButtonDown(150, 90);
   panel.OnLButtonUp(12, 12);
   EXPECT_TRUE(box->Checked());
-  box->OnKeyDown(' ', 0);
+  box->OnKeyDown(platform::kKeySpace, 0);
   EXPECT_FALSE(box->Checked());
   box->SetChecked(true);
   EXPECT_EQ(box->currentSequence, OClipCheckBox::kChecked);
@@ -499,11 +500,11 @@ TEST_P(Paste, TakesTheFirst99Characters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, Paste,
-    ::testing::Values(PasteCase{"ctrl_v", engine::kKeyV, kModCtrl, true},
-                      PasteCase{"shift_insert", engine::kKeyInsert, kModShift, true},
-                      PasteCase{"shift_numpad0", engine::kKeyNumPad0, kModShift, true},
+    ::testing::Values(PasteCase{"ctrl_v", engine::kKeyV, platform::kModCtrl, true},
+                      PasteCase{"shift_insert", engine::kKeyInsert, platform::kModShift, true},
+                      PasteCase{"shift_numpad0", engine::kKeyNumPad0, platform::kModShift, true},
                       PasteCase{"plain_v", engine::kKeyV, 0, false},
-                      PasteCase{"ctrl_insert", engine::kKeyInsert, kModCtrl, false}),
+                      PasteCase{"ctrl_insert", engine::kKeyInsert, platform::kModCtrl, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Edits, ClickingPutsTheCursorAtTheStart) {

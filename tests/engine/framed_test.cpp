@@ -9,6 +9,7 @@
 #include "engine/framed.h"
 #include "engine/host.h"
 #include "panel_fixtures.h"
+#include "platform/keys.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ using panel_test::ControlFrom;
 using panel_test::PanelTest;
 using panel_test::SolidClip;
 
-constexpr int kKeyEnter = 13;
-constexpr int kKeyEscape = 27;
+using platform::kKeyEnter;
+using platform::kKeyEscape;
 
 ClipDescription Button(graphics::Color color) {
   return SolidClip(40, 20, {{color}, {color}, {color}});
@@ -138,7 +139,7 @@ TEST_F(FramedTest, EnterAndEscapeActEvenWithAFocusedEdit) {
   raw->SetFocus(true);
   dialog->OnKeyDown(kKeyEnter, 0);
   dialog->OnKeyDown(kKeyEscape, 0);
-  dialog->OnKeyDown('A', 0);  // any other key goes on to the focused edit
+  dialog->OnKeyDown(platform::kKeyA, 0);  // any other key goes on to the focused edit
   EXPECT_EQ(dialog->oks, 1);
   EXPECT_EQ(dialog->cancels, 1);
 }

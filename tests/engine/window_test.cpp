@@ -8,6 +8,7 @@
 
 #include "engine/window.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 
 namespace {
@@ -153,7 +154,7 @@ TEST_P(ClosePathTest, ConfirmedCloseSkipsTheQuestion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ClosePathTest,
-                         ::testing::Values(ClosePath{"AltF4", Ev(EventType::SysKeyDown, 115)},
+                         ::testing::Values(ClosePath{"AltF4", Ev(EventType::SysKeyDown, platform::kKeyF4)},
                                            ClosePath{"CloseButton", Ev(EventType::CloseButton)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -168,19 +169,19 @@ TEST_F(WindowTest, KeysReachTheHandlersWithModifiers) {
   platform::Event chA = Ev(EventType::Char);
   chA.ch = 'a';
   const Case cases[] = {
-      {Ev(EventType::KeyDown, 65), 1, 0, 0, {"down 65 m1"}},
-      {Ev(EventType::KeyUp, 65), 0, 1, 0, {"up 65 m2"}},
-      {Ev(EventType::SysKeyDown, 18), 0, 0, 1, {"down 18 m4"}},
-      {Ev(EventType::SysKeyUp, 18), 0, 0, 0, {"up 18 m0"}},
-      {Ev(EventType::SysKeyDown, 88), 0, 0, 1, {}},  // Alt+X is the system's
-      {ch200, 0, 0, 0, {"char -56"}},                 // read as a signed byte
+      {Ev(EventType::KeyDown, platform::kKeyA), 1, 0, 0, {"down 65 m1"}},
+      {Ev(EventType::KeyUp, platform::kKeyA), 0, 1, 0, {"up 65 m2"}},
+      {Ev(EventType::SysKeyDown, platform::kKeyAlt), 0, 0, 1, {"down 18 m4"}},
+      {Ev(EventType::SysKeyUp, platform::kKeyAlt), 0, 0, 0, {"up 18 m0"}},
+      {Ev(EventType::SysKeyDown, platform::kKeyZ), 0, 0, 1, {}},  // Alt+Z is the system's
+      {ch200, 0, 0, 0, {"char -56"}},                             // read as a signed byte
       {chA, 1, 1, 0, {"char 97"}},
   };
   for (const Case& c : cases) {
     window.log.clear();
-    headless::SetKeyDown(16, c.shift);
-    headless::SetKeyDown(17, c.ctrl);
-    headless::SetKeyDown(18, c.alt);
+    headless::SetKeyDown(platform::kKeyShift, c.shift);
+    headless::SetKeyDown(platform::kKeyCtrl, c.ctrl);
+    headless::SetKeyDown(platform::kKeyAlt, c.alt);
     window.Dispatch(c.event);
     EXPECT_EQ(window.log, c.expected) << static_cast<int>(c.event.type) << " key " << c.event.key;
   }

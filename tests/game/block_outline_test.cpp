@@ -24,6 +24,7 @@
 #include "game/battlefield.h"
 #include "game/keyboard.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "whole_game.h"
 
 namespace {
@@ -31,9 +32,9 @@ namespace {
 namespace fs = std::filesystem;
 using game::BlockCursor;
 
-constexpr int kKeySpace = 32;
-constexpr int kKeyRight = 39;
-constexpr int kKeyDown = 40;
+using platform::kKeySpace;
+using platform::kKeyRight;
+using platform::kKeyDown;
 
 // A warm gold: what the outline's line is drawn in, and nothing else on
 // the board (the orbs' yellow is paler and lies inside their cells).
@@ -210,7 +211,7 @@ TEST_P(BlockOutline, HiddenWhileBallsMoveAndWhilePaused) {
     ExpectOutlineAround(block, "after the turn and its cascade");
   }
 
-  window_->OnKeyDown('P', 0);
+  window_->OnKeyDown(platform::kKeyP, 0);
   ASSERT_TRUE(Screen().paused);
   for (int tick = 0; tick < 60; ++tick) {
     Ticks(1);

@@ -23,6 +23,7 @@
 #include "game/battlefield.h"
 #include "graphics/random.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "platform/system.h"
 #include "resources/resources.h"
 #include "screens/farewell.h"
@@ -39,8 +40,8 @@ namespace fs = std::filesystem;
 using game::BattleField;
 
 constexpr uint32_t kTick = 30;
-constexpr int kKeySpace = 32;
-constexpr int kKeyF4 = 115;
+using platform::kKeySpace;
+using platform::kKeyF4;
 
 class GameTest : public testing::Test {
  protected:
@@ -267,7 +268,7 @@ TEST_F(GameTest, TheGameSpeedPacesTheBoardsAnimations) {
       Ticks(1);
       ticks = i + 1;
     }
-    window_->OnKeyDown('A', 0);  // back to the game
+    window_->OnKeyDown(platform::kKeyA, 0);  // back to the game
     return ticks;
   };
 
@@ -313,7 +314,7 @@ TEST_F(GameTest, PauseShowsTheDemonstrationAndResumeBringsTheGameBack) {
   const std::vector<int32_t> saved = screen.pauseTree.GetIntList("gamesave.lastturnballs", ' ');
   EXPECT_EQ(saved, std::vector<int32_t>(cells.begin(), cells.end()));
 
-  window_->OnKeyDown('A', 0);
+  window_->OnKeyDown(platform::kKeyA, 0);
   EXPECT_FALSE(screen.paused);
   EXPECT_FALSE(screen.DemoRunning());
   EXPECT_EQ(screen.Board()->CellColors(), cells);
@@ -359,7 +360,7 @@ TEST_F(GameTest, WithoutAutosaveTheExitButtonAsksAndTheNextStartIsANewGame) {
   ASSERT_TRUE(PlayScoringTurn());
   ClickButton(game::kExitButton);
   EXPECT_EQ(window_->currentPanel, window_->exitDialog.get());
-  window_->OnKeyDown(27, 0);  // Escape: back to the game
+  window_->OnKeyDown(platform::kKeyEscape, 0);  // back to the game
   EXPECT_EQ(window_->currentPanel, static_cast<engine::OEngine*>(&screen));
   const std::vector<int> cells = screen.Board()->CellColors();
   EXPECT_EQ(Finish(), 0);
@@ -424,22 +425,22 @@ TEST_F(GameTest, FunctionKeysActWhateverIsCurrentAndReachNoPanel) {
   BattleField& screen = Play();
   ClickButton(game::kPauseButton);
   ASSERT_TRUE(screen.paused);
-  window_->OnKeyDown(OMainWindow::kKeyF1, 0);
+  window_->OnKeyDown(platform::kKeyF1, 0);
   EXPECT_FALSE(resources::MusicEnabled());
   EXPECT_FALSE(resources::MusicPlayer().IsPlayRequested());
   screen.fullScreen = true;
   const int leaves = headless::Recorded().leaveFullScreenRequests;
-  window_->OnKeyDown(OMainWindow::kKeyF2, 0);
+  window_->OnKeyDown(platform::kKeyF2, 0);
   EXPECT_FALSE(screen.fullScreen);
   EXPECT_GE(headless::Recorded().leaveFullScreenRequests, leaves);
-  window_->OnKeyDown(OMainWindow::kKeyF3, 0);
+  window_->OnKeyDown(platform::kKeyF3, 0);
   EXPECT_TRUE(screen.paused) << "no function key resumed the game";
   Ticks(2);
   EXPECT_FALSE(resources::MusicPlayer().IsPlayRequested()) << "F1 keeps the music off";
 
   window_->ShowOptionsDialog();
   resources::SetMusicEnabled(true);
-  window_->OnKeyDown(OMainWindow::kKeyF1, 0);
+  window_->OnKeyDown(platform::kKeyF1, 0);
   EXPECT_FALSE(resources::MusicEnabled()) << "also over a dialog";
   EXPECT_EQ(window_->currentPanel, window_->optionsDialog.get());
   resources::SetMusicEnabled(true);
@@ -525,14 +526,14 @@ TEST_F(GameTest, TheRestartQuestionTakesEnterAndEscape) {
   const std::vector<int> cells = screen.Board()->CellColors();
   ClickButton(game::kNewGameButton);
   ASSERT_EQ(window_->currentPanel, window_->restartDialog.get());
-  window_->OnKeyDown(27, 0);  // Escape: the game goes on
+  window_->OnKeyDown(platform::kKeyEscape, 0);  // the game goes on
   EXPECT_EQ(window_->currentPanel, static_cast<engine::OEngine*>(&screen));
   Ticks(2);
   EXPECT_EQ(screen.Board()->CellColors(), cells);
   EXPECT_GT(screen.score, 0);
 
   ClickButton(game::kNewGameButton);
-  window_->OnKeyDown(13, 0);  // Enter: a new game on the next tick
+  window_->OnKeyDown(platform::kKeyEnter, 0);  // a new game on the next tick
   Ticks(1);
   EXPECT_EQ(screen.score, 0);
   EXPECT_NE(screen.Board()->CellColors(), cells);

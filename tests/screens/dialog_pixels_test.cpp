@@ -19,6 +19,7 @@
 #include "graphics/bitmap.h"
 #include "graphics/clip.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "resources/resources.h"
 #include "screens/options.h"
 #include "screens/scores.h"
@@ -34,9 +35,9 @@ namespace {
 using graphics::OBitmap;
 using graphics::OClip;
 
-constexpr int kKeySpace = 32;
-constexpr int kKeyEnter = 13;
-constexpr int kKeyF7 = 118;
+using platform::kKeySpace;
+using platform::kKeyEnter;
+using platform::kKeyF7;
 
 // How much of a picture must be on screen for it to count as shown, and
 // how little for it to count as not shown (antialiased fringes and the odd

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/framed.h"
+#include "platform/keys.h"
 #include "screen_fixtures.h"
 #include "screens/confirm.h"
 #include "screens/farewell.h"
@@ -27,11 +28,11 @@ using screen_test::FakeHost;
 using screen_test::ScreenTest;
 using namespace screens;
 
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
-constexpr int kEnd = 35;
-constexpr int kBackspace = 8;
-constexpr int kDelete = 46;
+using platform::kKeyEnter;
+using platform::kKeyEscape;
+using platform::kKeyEnd;
+using platform::kKeyBackspace;
+using platform::kKeyDelete;
 
 // The records of `code`, best first, as "name score".
 std::vector<std::string> Records(const store::TScoresTable& table, const std::string& code) {
@@ -99,11 +100,11 @@ TEST_F(ScoresTest, NameEntryKeepsTwentyFiveCharactersOrAnonymous) {
     EXPECT_TRUE(gameOver->NameEdit()->focused);
     EXPECT_EQ(gameOver->Title()->currentFrame, 1);
     // Clear the field with the keys, then type.
-    Key(kEnd);
-    for (int i = 0; i < 10; ++i) Type(std::string(1, static_cast<char>(kBackspace)));
+    Key(kKeyEnd);
+    for (int i = 0; i < 10; ++i) Type(std::string(1, static_cast<char>(kKeyBackspace)));
     Type(c.typed);
     EXPECT_EQ(gameOver->NameEdit()->Text(), c.typed);
-    Key(kEnter);
+    Key(kKeyEnter);
 
     EXPECT_EQ(gameOver->NameEdit(), nullptr);
     EXPECT_EQ(host.playerName, c.stored);
@@ -117,7 +118,7 @@ TEST_F(ScoresTest, NameEntryKeepsTwentyFiveCharactersOrAnonymous) {
     EXPECT_EQ(records[0], c.stored + " 1234");
     EXPECT_EQ(host.scores.Best().begin()->second.date, "5-3-2004");
     EXPECT_EQ(topTen->NameText(0)->SourceText(), c.stored + " \n ");
-    Key(kEnter);
+    Key(kKeyEnter);
     EXPECT_EQ(host.current, screen.get());
     screen->closed.clear();
   }
@@ -136,8 +137,8 @@ TEST_F(ScoresTest, OfferedNameIsReplacedByTypingAndKeptByCaretKeys) {
       {"", {}, "Tester", "Tester"},            // "Anonymous" offered, typed over
       {"Ann", {}, "Bo", "Bo"},                 // a previous name, typed over
       {"Ann", {}, "", "Ann"},                  // Enter keeps the offered name
-      {"Ann", {kEnd}, "e", "Anne"},            // caret keys keep it for editing
-      {"Ann", {kDelete}, "", "Anonymous"},     // Delete clears it at once
+      {"Ann", {kKeyEnd}, "e", "Anne"},         // caret keys keep it for editing
+      {"Ann", {kKeyDelete}, "", "Anonymous"},  // Delete clears it at once
       {"Ann", {}, "\b", "Anonymous"},          // so does Backspace
       {"Ann", {}, "\bZ", "Z"},
       {"", {}, "\xDC\xEF", "\xDC\xEF"},          // accented letters replace it too
@@ -154,9 +155,9 @@ TEST_F(ScoresTest, OfferedNameIsReplacedByTypingAndKeptByCaretKeys) {
     ASSERT_NE(gameOver->NameEdit(), nullptr);
     for (int key : c.keys) Key(key);
     Type(c.typed);
-    Key(kEnter);
+    Key(kKeyEnter);
     EXPECT_EQ(host.playerName, c.stored);
-    Key(kEnter);  // leaves the top ten
+    Key(kKeyEnter);  // leaves the top ten
     screen->closed.clear();
   }
 }
@@ -164,7 +165,7 @@ TEST_F(ScoresTest, OfferedNameIsReplacedByTypingAndKeptByCaretKeys) {
 TEST_F(ScoresTest, NameEditTakesFiftyCharacters) {
   host.score = 10;
   ShowOver(gameOver.get());
-  Key(kEnd);
+  Key(kKeyEnd);
   for (int i = 0; i < 10; ++i) Type("\b");
   Type(std::string(60, 'x'));
   EXPECT_EQ(gameOver->NameEdit()->Text().size(), 50u);
@@ -190,7 +191,7 @@ TEST_F(ScoresTest, ScoreThatDoesNotQualifyAsksForNoNameAndStartsANewGame) {
 TEST_F(ScoresTest, EscapeStoresNothing) {
   host.score = 500;
   ShowOver(gameOver.get());
-  Key(kEscape);
+  Key(kKeyEscape);
   ASSERT_EQ(screen->closed.size(), 1u);
   EXPECT_EQ(screen->closed[0].result, 1);
   EXPECT_EQ(host.scores.Size(), 0u);
@@ -238,7 +239,7 @@ TEST_F(ScoresTest, ClearAsksFirstAndLeavesOtherCodesAlone) {
   // No keeps everything.
   Click(topTen->ClearButton());
   EXPECT_EQ(host.current, clear.get());
-  Key(kEscape);
+  Key(kKeyEscape);
   EXPECT_EQ(host.current, topTen.get());
   EXPECT_EQ(Records(host.scores, "0")[0], "Mine 300");
   EXPECT_EQ(host.settingsSaved, 0);
@@ -312,7 +313,7 @@ TEST_F(OptionsTest, CancelRestoresSoundMusicAndVolumes) {
   EXPECT_EQ(host.musicVolume, 65535);
   EXPECT_EQ(effects.size(), 4u);  // one click sound each
 
-  Key(kEscape);
+  Key(kKeyEscape);
   EXPECT_TRUE(host.musicEnabled);
   EXPECT_TRUE(host.musicPlaying);
   EXPECT_TRUE(host.effectsEnabled);
@@ -326,11 +327,11 @@ TEST_F(OptionsTest, NewDifficultyAsksToRestartFirst) {
   ShowOver(options.get());
   Click(options->DifficultyGroup()->Boxes()[2]);
   EXPECT_EQ(options->DifficultyChoice(), 2);
-  Key(kEnter);
+  Key(kKeyEnter);
   EXPECT_EQ(host.current, restart.get());
 
   // No: the options stay, with the old difficulty chosen again.
-  Key(kEscape);
+  Key(kKeyEscape);
   EXPECT_EQ(host.current, options.get());
   EXPECT_FALSE(host.newGameRequested);
   EXPECT_EQ(options->DifficultyChoice(), 0);
@@ -341,7 +342,7 @@ TEST_F(OptionsTest, NewDifficultyAsksToRestartFirst) {
   // Yes: both close, the screen hears OK and a new game is wanted.
   Click(options->DifficultyGroup()->Boxes()[2]);
   Click(options->OkControl());
-  Key(kEnter);
+  Key(kKeyEnter);
   EXPECT_EQ(host.current, screen.get());
   EXPECT_TRUE(host.newGameRequested);
   ASSERT_EQ(screen->closed.size(), 1u);
@@ -355,7 +356,7 @@ TEST_F(OptionsTest, OtherChangesCloseAtOnce) {
   Click(options->SpeedBar()->Boxes()[1]);
   Click(options->AutosaveBox());
   Click(options->EffectGroup()->Boxes()[0]);
-  Key(kEnter);
+  Key(kKeyEnter);
   EXPECT_EQ(host.restartShown, 0);
   ASSERT_EQ(screen->closed.size(), 1u);
   EXPECT_EQ(screen->closed[0].result, 0);
@@ -380,21 +381,21 @@ TEST_F(ScreenTest, QuestionsAnswerEnterAndEscape) {
     int key;
     int result;
   };
-  for (const Case& c : {Case{4, kEnter, 0}, Case{4, kEscape, 1}, Case{5, kEnter, 0},
-                        Case{5, kEscape, 1}, Case{7, kEnter, 0}, Case{7, kEscape, 1}}) {
+  for (const Case& c : {Case{4, kKeyEnter, 0}, Case{4, kKeyEscape, 1}, Case{5, kKeyEnter, 0},
+                        Case{5, kKeyEscape, 1}, Case{7, kKeyEnter, 0}, Case{7, kKeyEscape, 1}}) {
     SCOPED_TRACE(testing::Message() << "frame " << c.frame << " key " << c.key);
     std::unique_ptr<AConfirmWnd> dialog;
     if (c.frame == 4) dialog = Build<AClearTop10Wnd>(4);
     if (c.frame == 5) dialog = Build<AExitWnd>(5);
     if (c.frame == 7) dialog = Build<ARestartWnd>(7);
-    host.newGameRequested = c.key == kEscape;
+    host.newGameRequested = c.key == kKeyEscape;
     ShowOver(dialog.get());
     Key(c.key);
     EXPECT_EQ(host.current, screen.get());
     ASSERT_EQ(screen->closed.size(), 1u);
     EXPECT_EQ(screen->closed[0].result, c.result);
     // Only the restart question touches the new-game request.
-    EXPECT_EQ(host.newGameRequested, c.frame == 7 ? c.key == kEnter : c.key == kEscape);
+    EXPECT_EQ(host.newGameRequested, c.frame == 7 ? c.key == kKeyEnter : c.key == kKeyEscape);
     screen->closed.clear();
   }
 }
@@ -437,8 +438,8 @@ TEST_F(OwnFilesTest, FarewellLinksStayAndExitLeaves) {
   EXPECT_EQ(ww, 800);
   EXPECT_EQ(wh, 600);
 
-  farewell.OnKeyDown(kEscape, 0);
-  farewell.OnKeyDown(kEnter, 0);
+  farewell.OnKeyDown(kKeyEscape, 0);
+  farewell.OnKeyDown(kKeyEnter, 0);
   Click(farewell.AboutButton(2));
   Click(farewell.InstallButton(3));
   EXPECT_EQ(host.current, &farewell);
@@ -470,7 +471,7 @@ TEST_F(OwnFilesTest, IntroHandsOverAfterSevenSecondsOrAKey) {
     EXPECT_TRUE(host.fatalErrors.empty());
     intro.Show(&host.current);
     if (byKey) {
-      intro.OnKeyDown('A', 0);
+      intro.OnKeyDown(platform::kKeyA, 0);
     } else {
       for (int i = 0; i < 7000 / 35; ++i) intro.Tick(35);
       EXPECT_EQ(host.current, &intro);
@@ -493,23 +494,23 @@ TEST_F(OwnFilesTest, HelpReopensAtTheTopAndOnlyEnterCloses) {
   auto help = Build<AHelpDialog>(0);
   ShowOver(help.get());
   EXPECT_EQ(help->View()->Position(), 0);
-  Key(34);  // page down
+  Key(platform::kKeyPageDown);
   help->Tick(30);
   const int scrolled = help->View()->Position();
   EXPECT_GT(scrolled, 0);
-  Key(40);  // the down arrow scrolls like the scroll bar's button, while held
+  Key(platform::kKeyDown);  // the down arrow scrolls like the scroll bar's button, while held
   help->Tick(30);
   const int held = help->View()->Position();
   EXPECT_GT(held, scrolled);
-  help->OnKeyUp(40, 0);
+  help->OnKeyUp(platform::kKeyDown, 0);
   help->Tick(30);
   EXPECT_EQ(help->View()->Position(), held);
-  Key(37);  // left and right stay with the dialog
+  Key(platform::kKeyLeft);  // left and right stay with the dialog
   help->Tick(30);
   EXPECT_EQ(help->View()->Position(), held);
-  Key(kEscape);
+  Key(kKeyEscape);
   EXPECT_EQ(host.current, help.get());
-  Key(kEnter);
+  Key(kKeyEnter);
   EXPECT_EQ(host.current, screen.get());
   ShowOver(help.get());
   EXPECT_EQ(help->View()->Position(), 0);

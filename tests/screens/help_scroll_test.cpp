@@ -20,6 +20,7 @@
 #include "engine/controls.h"
 #include "game/battlefield.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "screens/help.h"
 #include "text/scroll_text.h"
@@ -30,12 +31,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kKeySpace = 32;
-constexpr int kKeyEnter = 13;
-constexpr int kKeyPageUp = 33;
-constexpr int kKeyPageDown = 34;
-constexpr int kKeyUp = 38;
-constexpr int kKeyDown = 40;
+using platform::kKeySpace;
+using platform::kKeyEnter;
+using platform::kKeyPageUp;
+using platform::kKeyPageDown;
+using platform::kKeyUp;
+using platform::kKeyDown;
 
 // The pixels of a rectangle of the window's picture.
 using Pixels = std::vector<uint32_t>;

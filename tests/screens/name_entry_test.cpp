@@ -16,6 +16,7 @@
 #include "game/battlefield.h"
 #include "platform/charset.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "screens/scores.h"
 #include "store/scores.h"
@@ -27,10 +28,10 @@ namespace {
 
 
 using whole_game::kTick;
-constexpr int kKeySpace = 32;
-constexpr int kKeyEnter = 13;
-constexpr int kKeyF7 = 118;
-constexpr int kKeyAlt = 18;
+using platform::kKeySpace;
+using platform::kKeyEnter;
+using platform::kKeyF7;
+using platform::kKeyAlt;
 constexpr uint32_t kEditText = 0x00FF00;  // the name entry's text colour
 
 class NameEntryTest : public whole_game::Test<> {
@@ -87,7 +88,7 @@ TEST_F(NameEntryTest, AccentedNameIsTypedShownStoredAndListedAgain) {
   headless::SetKeyDown(kKeyAlt, false);
   Deliver();
   EXPECT_EQ(gameOver->NameEdit()->Text(), stored + "\x80");
-  headless::PushKeyStroke(8, 8);
+  headless::PushKeyStroke(platform::kKeyBackspace, 8);
   headless::PushKeyStroke(kKeyEnter, kKeyEnter);
   Deliver();
 

@@ -11,6 +11,7 @@
 #include "engine/controls.h"
 #include "game/battlefield.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 #include "screens/farewell.h"
 #include "screens/scores.h"
@@ -19,11 +20,11 @@
 
 namespace {
 
-constexpr int kKeySpace = 32;
-constexpr int kKeyEnter = 13;
-constexpr int kKeyEnd = 35;
-constexpr int kKeyF4 = 115;
-constexpr int kKeyF7 = 118;
+using platform::kKeySpace;
+using platform::kKeyEnter;
+using platform::kKeyEnd;
+using platform::kKeyF4;
+using platform::kKeyF7;
 
 class ProgramTest : public whole_game::Test<> {
  protected:

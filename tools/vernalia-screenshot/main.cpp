@@ -22,6 +22,7 @@
 #include "game/keyboard.h"
 #include "graphics/random.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
     // The deal of the first game follows this seed rather than the clock.
     graphics::GameRandom().Seed(seed);
     Session session(window);
-    window.OnKeyDown(' ', 0);  // past the intro
+    window.OnKeyDown(platform::kKeySpace, 0);  // past the intro
     if (!session.TickUntilIdle()) status = Fail("the board never came to rest");
     for (int i = 0; status == 0 && i < turns && session.ScoringTurn(); ++i) {
     }
