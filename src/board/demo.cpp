@@ -5,9 +5,10 @@ namespace board {
 
 CXGenericGridExDemo::CXGenericGridExDemo(engine::OEngine* targetPanel, const SpriteList* ballSprites,
                                          const SpriteList* extraSprites, store::OConfig* configuration,
-                                         std::string keyPrefix, int boardLevel)
+                                         std::string keyPrefix, int boardLevel,
+                                         uint32_t gardenNumber)
     : CXGenericGridEx(targetPanel, ballSprites, extraSprites, configuration, std::move(keyPrefix),
-                      boardLevel) {
+                      boardLevel, gardenNumber) {
   pending = false;
 }
 

@@ -12,7 +12,7 @@ namespace board {
 class CXGenericGridExDemo : public CXGenericGridEx {
  public:
   CXGenericGridExDemo(engine::OEngine* panel, const SpriteList* ballSet, const SpriteList* extraSet,
-                      store::OConfig* config, std::string keyPrefix, int level);
+                      store::OConfig* config, std::string keyPrefix, int level, uint32_t gardenNumber = kNoGarden);
   ~CXGenericGridExDemo() override;
 
   void OnLButtonDown(int x, int y) override;

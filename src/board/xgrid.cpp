@@ -3,7 +3,9 @@
 #include "board/xgrid.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <string>
 
 #include "engine/engine.h"
 #include "graphics/random.h"
@@ -33,6 +35,22 @@ constexpr double kMovingBallZ = -10;
 constexpr double kMovingBackingZ = -9;
 constexpr double kExitBallZ = -10000;
 constexpr double kExitBackingZ = -9999;
+// The saved game's garden number: a quoted decimal text, since the tree's
+// whole numbers stop at 2147483647.
+constexpr char kGardenKey[] = "gamesave.garden";
+
+// The number a saved game names: decimal digits only, 1 to 4294967295;
+// anything else (none, a sign, a letter, too large) names none.
+uint32_t ReadGardenNumber(store::OConfig& tree) {
+  const std::string text = tree.GetText(kGardenKey, std::string());
+  uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  if (text.empty() || text.size() > 10 || text.front() < '0' || text.front() > '9') return kNoGarden;
+  const auto [stop, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || stop != end || value > UINT32_MAX) return kNoGarden;
+  return static_cast<uint32_t>(value);
+}
+
 // A board being deleted leaves its particles falling this long.
 constexpr int kParticleAfterlifeMs = 5000;
 
@@ -50,8 +68,9 @@ double& Wind() {
 
 CXGenericGrid::CXGenericGrid(engine::OEngine* targetPanel, const SpriteList* ballSprites,
                              const SpriteList* extraSprites, store::OConfig* configuration,
-                             std::string keyPrefix, int boardLevel)
-    : CGenericGrid(targetPanel, ballSprites, extraSprites, configuration, std::move(keyPrefix), boardLevel) {
+                             std::string keyPrefix, int boardLevel, uint32_t gardenNumber)
+    : CGenericGrid(targetPanel, ballSprites, extraSprites, configuration, std::move(keyPrefix), boardLevel,
+                   gardenNumber) {
   particles.clear();
   bursts.clear();
   if (collectionCounter) collectionCounter->SetVisible(false);
@@ -322,6 +341,7 @@ void CXGenericGrid::SaveGame(store::OConfig* tree) {
   if (!tree) return;
   tree->SetIntList("gamesave.lastturnballs", lastTurn, ' ');
   tree->SetInt("gamesave.tc", passCount);
+  if (GardenNumber() != kNoGarden) tree->SetText(kGardenKey, std::to_string(GardenNumber()));
 }
 
 bool CXGenericGrid::LoadGame(store::OConfig* tree) {
@@ -338,6 +358,7 @@ bool CXGenericGrid::LoadGame(store::OConfig* tree) {
   // counts more passes than its board has cells; a count beyond that (or
   // below 0) comes from a changed file and is brought back into range.
   passCount = std::clamp(tree->GetInt("gamesave.tc", 0), 0, static_cast<int32_t>(count));
+  SetGardenNumber(ReadGardenNumber(*tree));
   DropBalls(cells);
   cells.resize(count);
   for (size_t cell = 0; cell < count; ++cell) {

@@ -20,13 +20,18 @@ double& Wind();
 class CXGenericGrid : public CGenericGrid {
  public:
   CXGenericGrid(engine::OEngine* panel, const SpriteList* ballSet, const SpriteList* extraSet,
-                store::OConfig* config, std::string keyPrefix, int level);
+                store::OConfig* config, std::string keyPrefix, int level, uint32_t gardenNumber = kNoGarden);
   // Particles are left to fall for a few seconds (the panel drops them);
   // bursts are removed at once.
   ~CXGenericGrid() override;
 
   void Tick(uint32_t elapsedMs) override;
+  // The snapshot, the pass count and the garden number (left out when
+  // the board has none).
   void SaveGame(store::OConfig* tree) override;
+  // A tree without a garden number, or with one that is not 1 to
+  // 4294967295, loads as before and leaves the board with kNoGarden: the
+  // balls did not come from any number this board could name.
   bool LoadGame(store::OConfig* tree) override;
   bool IsCollectionDone() override;
   void StartLevelExit() override;

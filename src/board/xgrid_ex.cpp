@@ -26,8 +26,9 @@ constexpr double kOutlineZ = 0.5;
 
 CXGenericGridEx::CXGenericGridEx(engine::OEngine* targetPanel, const SpriteList* ballSprites,
                                  const SpriteList* extraSprites, store::OConfig* configuration,
-                                 std::string keyPrefix, int boardLevel)
-    : CXGenericGrid(targetPanel, ballSprites, extraSprites, configuration, std::move(keyPrefix), boardLevel) {
+                                 std::string keyPrefix, int boardLevel, uint32_t gardenNumber)
+    : CXGenericGrid(targetPanel, ballSprites, extraSprites, configuration, std::move(keyPrefix), boardLevel,
+                    gardenNumber) {
   groupCells.clear();
   stuck = false;
   turnSteps = 15;

@@ -15,7 +15,7 @@ namespace board {
 class CXGenericGridEx : public CXGenericGrid {
  public:
   CXGenericGridEx(engine::OEngine* panel, const SpriteList* ballSet, const SpriteList* extraSet,
-                  store::OConfig* config, std::string keyPrefix, int level);
+                  store::OConfig* config, std::string keyPrefix, int level, uint32_t gardenNumber = kNoGarden);
   ~CXGenericGridEx() override;
 
   void OnLButtonDown(int x, int y) override;
