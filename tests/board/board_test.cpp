@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/demo.h"
+#include "board/hint.h"
 #include "board/rules.h"
 #include "board_fixtures.h"
 #include "case_names.h"
@@ -601,16 +602,88 @@ class DemoTest : public BoardTest {
   }
 };
 
-TEST_F(DemoTest, TakesTheClockwiseTurnFirstAndNeverScores) {
+TEST_F(DemoTest, TakesATurnThatMakesAGroupAndNeverScores) {
   board::CXGenericGridExDemo& demo = Demo(3, 3, 4, 3, {1, 3, 1, 2, 2, 3, 1, 1, 3});
+  ASSERT_TRUE(board::ScoringTurns(demo).empty());  // still waking up
   harness.Tick();  // wakes up and, idle, looks for a turn at once
-  EXPECT_EQ(demo.State(), BoardState::TurningClockwise);
-  EXPECT_EQ(demo.block, (board::Block{0, 1, 3, 4}));
+  ASSERT_TRUE(demo.lastMove.has_value());
+  EXPECT_EQ(demo.State(), demo.lastMove->clockwise ? BoardState::TurningClockwise : BoardState::TurningCounter);
+  EXPECT_EQ(demo.block, board::BlockAt(3, demo.lastMove->topLeft));
+  EXPECT_TRUE(board::FindScoringMove(std::vector<int>{1, 3, 1, 2, 2, 3, 1, 1, 3}, 3, 3, 3).has_value());
+  std::vector<int> turned{1, 3, 1, 2, 2, 3, 1, 1, 3};
+  board::TurnBlock(turned, demo.block, demo.lastMove->clockwise);
+  EXPECT_FALSE(board::SearchGroups(turned, 3, 3, 4, 3, demo.block).groups.empty());
   for (int i = 0; i < 100000 && !demo.IsFinished(); ++i) harness.Tick();
   EXPECT_TRUE(demo.IsFinished());
   EXPECT_EQ(demo.GetScore(), 0);
   EXPECT_GT(demo.passCount, 0);
 }
+
+TEST_F(DemoTest, PicksAmongTheTurnsThatMakeAGroupByItsNumber) {
+  // Four 1s to join in several ways: the garden number, which seeds the
+  // generator, decides which; the same number always the same one.
+  const std::vector<int32_t> cells{2, 1, 3, 1, 2,  //
+                                   1, 4, 1, 4, 1,  //
+                                   3, 2, 4, 3, 2};
+  const size_t choices = board::ScoringMoves(std::vector<int>(cells.begin(), cells.end()), 5, 3, 3).size();
+  ASSERT_GE(choices, 3u);
+  config = SmallConfig(5, 3, 5, 3);
+  std::vector<board::Move> first;
+  for (uint32_t number = 1; number <= 12; ++number) {
+    for (int again = 0; again < 2; ++again) {
+      board::CXGenericGridExDemo& demo = harness.BuildDemo(config, sim::kReplayPrefix, 1000, number);
+      store::OConfig tree = SavedTree(cells);
+      ASSERT_TRUE(demo.LoadGame(&tree));
+      harness.Tick();
+      ASSERT_TRUE(demo.lastMove.has_value());
+      if (again == 0) {
+        first.push_back(*demo.lastMove);
+      } else {
+        EXPECT_EQ(*demo.lastMove, first.back()) << number;
+      }
+    }
+  }
+  std::vector<int> tops;
+  for (const board::Move& move : first) tops.push_back(move.topLeft * 2 + (move.clockwise ? 1 : 0));
+  std::sort(tops.begin(), tops.end());
+  EXPECT_GE(std::unique(tops.begin(), tops.end()) - tops.begin(), 3) << "always the same few turns";
+}
+
+// The demonstration on the shipped difficulties, from a few numbers: it
+// plays until the stuck test calls the board stuck (no turn left that makes
+// a group), within a bounded time, and never turns the board back to where
+// the turn before it started.
+class DemoToTheEnd : public BoardTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(DemoToTheEnd, PlaysUntilTheBoardIsStuckWithoutGoingBackAndForth) {
+  config = ShippedConfig();
+  // The longest a demonstration may take: every ball of the board removed
+  // one group at a time, and the longest run of quiet turns before each.
+  const int64_t limit = 132 * (board::CXGenericGridExDemo::kQuietTurnLimit + 1) * 200;
+  for (uint32_t number : {1u, 2u, 3u, 4242u}) {
+    SCOPED_TRACE(number);
+    board::CXGenericGridExDemo& demo = harness.BuildDemo(config, GetParam(), 1000, number);
+    std::vector<std::vector<int>> found;  // the board as each turn found it
+    int64_t ticks = 0;
+    while (!demo.IsFinished() && ticks < limit) {
+      harness.Tick();
+      ++ticks;
+      const bool turning =
+          demo.State() == BoardState::TurningClockwise || demo.State() == BoardState::TurningCounter;
+      if (turning && demo.clockwiseTicks == 0 && demo.counterTicks == 0) found.push_back(demo.CellColors());
+    }
+    ASSERT_TRUE(demo.IsFinished()) << "still playing after " << ticks << " ticks";
+    EXPECT_EQ(demo.State(), BoardState::Idle);
+    EXPECT_TRUE(demo.StuckTest()) << "gave up after " << found.size() << " turns";
+    EXPECT_FALSE(board::FindScoringTurn(demo).has_value());
+    EXPECT_GT(found.size(), 5u);
+    for (size_t i = 2; i < found.size(); ++i) EXPECT_NE(found[i], found[i - 2]) << "turn " << i;
+    EXPECT_EQ(demo.GetScore(), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, DemoToTheEnd, testing::ValuesIn(kDifficultyGroups),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST_F(DemoTest, NoScoringTurnFinishesAtTheFirstIdleTick) {
   board::CXGenericGridExDemo& demo = Demo(3, 3, 9, 3, {1, 2, 3, 4, 5, 6, 7, 8, 1});

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "harness.h"
 #include "store/config.h"
@@ -23,8 +24,8 @@ bool RunDemoGames(store::OConfig& config, const DemoOptions& options, DemoStats&
         harness.BuildDemo(config, options.prefix, options.seed + static_cast<uint64_t>(game));
     const int64_t firstTick = harness.Ticks();
     int64_t turns = 0;
-    int lastBlock = -1;
-    bool lastClockwise = true;
+    // The board as each of the last two turns found it.
+    std::vector<int> beforeLast, beforeThis;
     while (!demo.IsFinished()) {
       if (harness.Ticks() - firstTick >= options.tickLimit) {
         error = "game " + std::to_string(game + 1) + " did not end within " +
@@ -38,16 +39,18 @@ bool RunDemoGames(store::OConfig& config, const DemoOptions& options, DemoStats&
       // A turn begins in the tick the board came to rest; its first step
       // comes with the next tick.
       if (!turning || demo.clockwiseTicks != 0 || demo.counterTicks != 0) continue;
-      const bool clockwise = state == board::BoardState::TurningClockwise;
-      if (demo.block[0] == lastBlock && clockwise != lastClockwise) ++stats.reversals;
-      lastBlock = demo.block[0];
-      lastClockwise = clockwise;
+      // The turn has not moved a ball yet: the board is as it found it.
+      const std::vector<int> now = demo.CellColors();
+      if (turns >= 2 && now == beforeLast) ++stats.backAndForth;
+      beforeLast = std::move(beforeThis);
+      beforeThis = now;
       ++turns;
     }
     if (demo.StuckTest()) {
       ++stats.endedStuck;
     } else {
       ++stats.endedOther;
+      if (demo.quietTurns >= board::CXGenericGridExDemo::kQuietTurnLimit) ++stats.endedQuiet;
     }
     stats.turns += turns;
     stats.minTurns = stats.minTurns < 0 ? turns : std::min(stats.minTurns, turns);
@@ -65,10 +68,11 @@ std::string DemoStatsJson(const DemoOptions& options, const DemoStats& stats) {
   line += ", \"games\": " + std::to_string(stats.games);
   line += ", \"ended_stuck\": " + std::to_string(stats.endedStuck);
   line += ", \"ended_other\": " + std::to_string(stats.endedOther);
+  line += ", \"ended_quiet_limit\": " + std::to_string(stats.endedQuiet);
   line += ", \"mean_turns\": " + std::string(mean);
   line += ", \"min_turns\": " + std::to_string(std::max<int64_t>(stats.minTurns, 0));
   line += ", \"max_turns\": " + std::to_string(stats.maxTurns);
-  line += ", \"reversals\": " + std::to_string(stats.reversals);
+  line += ", \"back_and_forth\": " + std::to_string(stats.backAndForth);
   line += ", \"ticks\": " + std::to_string(stats.ticks) + "}";
   return line;
 }

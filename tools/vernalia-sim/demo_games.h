@@ -1,7 +1,7 @@
 // The demonstration board left to play by itself, as it does behind the
 // pause banners, until it reports itself finished: how many turns it
 // plays, whether it ended on a board the stuck test judges stuck, and
-// whether it ever turned a block straight back.
+// whether it ever turned a block straight back to where it was.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +24,11 @@ struct DemoStats {
   int games = 0;
   int endedStuck = 0;   // finished on a board the stuck test judges stuck
   int endedOther = 0;   // finished while the stuck test still saw play
+  int endedQuiet = 0;   // of those, after the longest run of quiet turns it allows
   int64_t turns = 0;
   int64_t minTurns = -1;
   int64_t maxTurns = 0;
-  int64_t reversals = 0;  // a turn that undid the one just before it
+  int64_t backAndForth = 0;  // a turn that brought back the board the turn before it started from
   int64_t ticks = 0;      // board ticks, all games
 };
 

@@ -19,7 +19,7 @@ class OConfig;
 namespace sim {
 
 enum class Bot {
-  Demo,    // the demonstration board's search: the first turn that makes a group
+  Demo,    // the move search's first turn that makes a group (the hint's turn)
   Greedy,  // the turn whose own groups score most (ties: the first)
   // Greedy while a single turn scores; otherwise the first turn of a pair
   // whose second turn scores (a player setting a group up). Its games end
