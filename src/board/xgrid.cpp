@@ -109,15 +109,25 @@ graphics::PointSpeed CXGenericGrid::PathPoint(double x, double y) const {
 }
 
 void CXGenericGrid::AddBurst(int color) {
-  const OClip* sprite = Entry(extraSet, color + 2);
+  BurstMark mark;
+  mark.color = color;
+  mark.sequence = Rand() % 3;
+  mark.x = Rand() % 131 + 605;
+  mark.y = Rand() % 76 + 285;
+  PlaceBurst(mark);
+}
+
+void CXGenericGrid::PlaceBurst(const BurstMark& mark) {
+  const OClip* sprite = Entry(extraSet, mark.color + 2);
   auto burst = sprite ? std::make_unique<OClip>(*sprite, 0) : std::make_unique<OClip>();
-  burst->SetFrame(0, Rand() % 3);
-  const int x = Rand() % 131 + 605;
-  const int y = Rand() % 76 + 285;
-  burst->x = x;
-  burst->y = y;
+  burst->SetFrame(0, mark.sequence);
+  burst->x = mark.x;
+  burst->y = mark.y;
   burst->z = kBurstZ;
-  if (panel && engine::OEngine::Accepts(*burst)) bursts.push_back(panel->AddClip(std::move(burst)));
+  if (panel && engine::OEngine::Accepts(*burst)) {
+    bursts.push_back(panel->AddClip(std::move(burst)));
+    burstMarks.push_back(mark);
+  }
 }
 
 void CXGenericGrid::DropBursts() {
@@ -125,6 +135,16 @@ void CXGenericGrid::DropBursts() {
     for (OClip* burst : bursts) panel->RemoveClip(burst, true);
   }
   bursts.clear();
+  burstMarks.clear();
+}
+
+void CXGenericGrid::RestoreBursts(size_t count, std::span<const BurstMark> more) {
+  while (bursts.size() > count) {
+    if (panel) panel->RemoveClip(bursts.back(), true);
+    bursts.pop_back();
+    burstMarks.pop_back();
+  }
+  for (const BurstMark& mark : more) PlaceBurst(mark);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 // game and flies the balls off the board at a level's end.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "board/grid.h"
@@ -52,9 +53,28 @@ class CXGenericGrid : public CGenericGrid {
   std::vector<graphics::OClip*> particles;
   std::vector<graphics::OClip*> bursts;
 
+  // What each burst in the tray shows, in the order of `bursts`, so that a
+  // turn taken back and played again can put its bursts back as they were.
+  struct BurstMark {
+    int32_t color = 0;
+    int32_t sequence = 0;
+    double x = 0;
+    double y = 0;
+
+    bool operator==(const BurstMark&) const = default;
+  };
+  std::vector<BurstMark> burstMarks;
+
+  // Keeps the first `count` bursts (all when there are fewer), removes the
+  // others, then adds `more` after them.
+  void RestoreBursts(size_t count, std::span<const BurstMark> more);
+
  protected:
-  // One burst sprite of `color` into the harvest tray.
+  // One burst sprite of `color` into the harvest tray, its look and place
+  // drawn from the generator.
   void AddBurst(int color);
+  // The burst `mark` describes, into the tray.
+  void PlaceBurst(const BurstMark& mark);
   // Falling particles: gravity, wind, fading; gone below the screen or
   // when faded.
   void MoveParticles();

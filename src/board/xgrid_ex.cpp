@@ -99,6 +99,28 @@ void CXGenericGridEx::UpdateOutline() {
   outline->visible = true;
 }
 
+bool CXGenericGridEx::RestoreCells(std::span<const int> colors) {
+  if (!IsValid() || colors.size() != cells.size()) return false;
+  for (int color : colors) {
+    if (color < 0 || color >= colorCount) return false;
+  }
+  DropBalls(cells);
+  DropBalls(fading);
+  cells.resize(colors.size());
+  for (size_t cell = 0; cell < colors.size(); ++cell) {
+    if (colors[cell] == 0) continue;
+    cells[cell] = MakeBall(static_cast<int>(cell), colors[cell], graphics::Rand() % 100 + 100);
+    cells[cell]->PutOnPanel(panel);
+  }
+  ResetBalls();
+  checkList.clear();
+  groupCells.clear();
+  clockwiseTicks = counterTicks = 0;
+  state = static_cast<uint8_t>(BoardState::Idle);
+  UpdateOutline();
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Input
 

@@ -62,6 +62,12 @@ class CXGenericGridEx : public CXGenericGrid {
   // calls it after every tick.
   void UpdateOutline();
 
+  // Puts the board back to `colors` at once (an undo or a redo): new balls
+  // at rest in every cell that holds one, nothing moving or marked, the
+  // board idle. False, and nothing changed, when the colours do not fit
+  // this board (size, or a colour outside 0 .. colorCount - 1).
+  bool RestoreCells(std::span<const int> colors);
+
  private:
   void StartTurn(BoardState turning);
   // One tick of a turn: move the four balls round the block's centre, or,
