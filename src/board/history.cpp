@@ -1,6 +1,8 @@
 // The record of turns behind undo and redo.
 #include "board/history.h"
 
+#include <cstddef>
+
 #include "board/xgrid_ex.h"
 
 namespace board {
@@ -51,6 +53,14 @@ bool CTurnHistory::EndTurn(const CXGenericGridEx& board, const ScreenCounters& s
   turns_.resize(position_);
   turns_.push_back(std::move(turn));
   ++position_;
+  size_t dropped = 0;
+  for (size_t bytes = Bytes(); bytes > byteLimit_ && turns_.size() - dropped > 1; ++dropped) {
+    bytes -= TurnBytes(turns_[dropped]);
+  }
+  if (dropped > 0) {
+    turns_.erase(turns_.begin(), turns_.begin() + static_cast<std::ptrdiff_t>(dropped));
+    position_ -= dropped;
+  }
   return true;
 }
 
@@ -94,12 +104,15 @@ void CTurnHistory::Clear() {
   pending_.reset();
 }
 
+size_t CTurnHistory::TurnBytes(const Turn& turn) {
+  return sizeof(Turn) + SnapshotBytes(turn.before) + SnapshotBytes(turn.after) +
+         turn.bursts.capacity() * sizeof(CXGenericGrid::BurstMark);
+}
+
 size_t CTurnHistory::Bytes() const {
-  size_t bytes = sizeof(*this) + turns_.capacity() * sizeof(Turn);
-  for (const Turn& turn : turns_) {
-    bytes += SnapshotBytes(turn.before) + SnapshotBytes(turn.after);
-    bytes += turn.bursts.capacity() * sizeof(CXGenericGrid::BurstMark);
-  }
+  // The list's spare room counts too: a turn's share of it at the least.
+  size_t bytes = sizeof(*this) + (turns_.capacity() - turns_.size()) * sizeof(Turn);
+  for (const Turn& turn : turns_) bytes += TurnBytes(turn);
   if (pending_) bytes += SnapshotBytes(*pending_);
   return bytes;
 }

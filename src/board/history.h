@@ -6,7 +6,8 @@
 // cascade are over it takes them down again. Undo puts back the state the
 // last turn started from, redo the state it ended in, both at once and
 // without replaying anything. A new turn after an undo drops the turns
-// that could have been redone.
+// that could have been redone. The history keeps within a memory budget:
+// past it, the oldest turns can no longer be taken back.
 //
 // The screen wires it like this: BeginTurn just before it hands a click
 // (or key) that may turn a block to the board, EndTurn when the board is
@@ -59,11 +60,19 @@ BoardSnapshot TakeSnapshot(const CXGenericGridEx& board, const ScreenCounters& s
 
 class CTurnHistory {
  public:
+  // What the history may hold, in bytes (see Bytes): on the game's board a
+  // turn takes about a kilobyte, so about a thousand turns stay undoable.
+  static constexpr size_t kDefaultByteLimit = size_t{1} << 20;
+
+  explicit CTurnHistory(size_t byteLimit = kDefaultByteLimit) : byteLimit_(byteLimit) {}
+
   // Takes down the board as the coming turn finds it; false, and nothing
   // taken, unless the board is idle. A later BeginTurn replaces it.
   bool BeginTurn(const CXGenericGridEx& board, const ScreenCounters& screen);
   // Records the turn that began: true when the board, idle again, differs
-  // from how the turn found it. The turns an undo left for redo go.
+  // from how the turn found it. The turns an undo left for redo go, and
+  // the oldest turns while the history holds more than its limit (the
+  // newest always stays).
   bool EndTurn(const CXGenericGridEx& board, const ScreenCounters& screen);
 
   // The last turn taken back whole; `screen` gets the counters it started
@@ -93,12 +102,15 @@ class CTurnHistory {
     std::vector<CXGenericGrid::BurstMark> bursts;  // the bursts the turn added
   };
 
+  // What one recorded turn holds, in bytes.
+  static size_t TurnBytes(const Turn& turn);
   // Puts the board back to `snapshot`: of the bursts, the first
   // `keptBursts` stay and `bursts` are added after them. False, and
   // nothing changed, when the snapshot does not fit the board.
   static bool Restore(CXGenericGridEx& board, const BoardSnapshot& snapshot, uint32_t keptBursts,
                       std::span<const CXGenericGrid::BurstMark> bursts);
 
+  size_t byteLimit_;
   std::vector<Turn> turns_;
   size_t position_ = 0;
   std::optional<BoardSnapshot> pending_;

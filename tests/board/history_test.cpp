@@ -222,6 +222,42 @@ TEST_F(HistoryTest, ANewTurnAfterUndoDropsTheRedoBranch) {
   ExpectSame(See(screen), now);
 }
 
+TEST_F(HistoryTest, PastItsLimitTheOldestTurnsGo) {
+  config = ShippedConfig();
+  board::CXGenericGridEx& board = Opened(4242, 0);
+  // Room for about three turns of this board.
+  CTurnHistory probe;
+  ScreenCounters screen;
+  Play(probe, *board::FindScoringTurn(board), screen);
+  const size_t limit = probe.Bytes() * 3;
+  ASSERT_TRUE(probe.Undo(board, screen));
+
+  CTurnHistory history(limit);
+  std::vector<Seen> seen{See(screen)};
+  for (int turn = 0; turn < 8; ++turn) {
+    Play(history, *board::FindScoringTurn(board), screen);
+    seen.push_back(See(screen));
+    EXPECT_LE(history.Bytes(), limit) << "turn " << turn;
+  }
+  ASSERT_GE(history.Turns(), 2u);
+  ASSERT_LT(history.Turns(), 8u);
+  EXPECT_EQ(history.Played(), history.Turns());
+  // The turns kept still go back exactly, newest first.
+  for (size_t back = 1; back <= history.Turns(); ++back) {
+    ASSERT_TRUE(history.Undo(board, screen));
+    ExpectSame(See(screen), seen[seen.size() - 1 - back]);
+  }
+  EXPECT_FALSE(history.Undo(board, screen));
+
+  // Even a limit below one turn keeps the newest.
+  CTurnHistory tiny(1);
+  Play(tiny, *board::FindScoringTurn(board), screen);
+  Play(tiny, *board::FindScoringTurn(board), screen);
+  EXPECT_EQ(tiny.Turns(), 1u);
+  EXPECT_TRUE(tiny.Undo(board, screen));
+  EXPECT_FALSE(tiny.Undo(board, screen));
+}
+
 TEST_F(HistoryTest, NothingIsTakenBackWhileBallsMove) {
   board::CXGenericGridEx& board = Loaded(4, 2, 9, 4, {1, 2, 1, 1, 1, 3, 4, 5});
   CTurnHistory history;

@@ -34,12 +34,13 @@ constexpr char kUsage[] =
     "      linelen, start_s, delta_s, cells=[...], moves=\"cw 0 ccw 5 ...\"); prints\n"
     "      one JSON line per move: cells, score, passes, stuck\n"
     "  vernalia-sim play --config FILE [--key KEY] --difficulty novice|expert|master\n"
-    "                    --games N --seed S [--bot demo|greedy|plan2]\n"
+    "                    --games N --seed S [--bot demo|greedy|plan2] [--history]\n"
     "      plays N games (game i deals with the clock at S + i) and prints one JSON\n"
     "      line: how the games ended, scores, turns, the share of positions where a\n"
     "      single turn scores, collapse passes per turn, the\n"
     "      longest cascade (passes after one turn), board ticks, wall seconds and\n"
-    "      the speed-up over playing them on screen\n"
+    "      the speed-up over playing them on screen; with --history, the turns of\n"
+    "      the longest game and the bytes its undo history held at its end\n"
     "  vernalia-sim demo --config FILE [--key KEY] --difficulty novice|expert|master\n"
     "                    --games N --seed S\n"
     "      lets the demonstration board play N games by itself (game i deals with\n"
@@ -111,7 +112,13 @@ int RunReplayCommand(const Args& args) {
 
 int RunPlayCommand(const Args& args) {
   std::string configPath, key, difficulty, games, seed, bot = "demo";
+  bool history = false;
   for (size_t i = 0; i < args.size(); i += 2) {
+    if (args[i] == "--history") {
+      history = true;
+      --i;
+      continue;
+    }
     if (i + 1 >= args.size()) return WrongUsage(std::string(args[i]) + " needs a value");
     const std::string value(args[i + 1]);
     if (args[i] == "--config") {
@@ -136,6 +143,7 @@ int RunPlayCommand(const Args& args) {
   }
   sim::PlayOptions options;
   options.prefix = "xgenericex_" + difficulty;
+  options.history = history;
   if (!ParseNumber(games, options.games) || options.games < 1) {
     return WrongUsage("--games needs a whole number of at least 1");
   }
