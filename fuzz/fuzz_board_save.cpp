@@ -5,6 +5,7 @@
 // board exactly as it was.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The pass count comes back as read, brought within what a game can reach.
   const int32_t passes = std::clamp(tree.GetInt("gamesave.tc", 0), 0, kWidth * kHeight);
   if (saved.GetInt("gamesave.tc", -1) != passes) __builtin_trap();
+  // The garden number goes back in its plain form, or not at all when the
+  // tree named none.
+  const std::string number = saved.GetText("gamesave.garden", std::string());
+  if (board.GardenNumber() == board::kNoGarden ? !number.empty()
+                                                : number != std::to_string(board.GardenNumber())) {
+    __builtin_trap();
+  }
 
   if (!harness.TickUntilIdle(100)) __builtin_trap();
   for (int turn = 0; turn < 3; ++turn) {

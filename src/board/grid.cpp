@@ -27,11 +27,17 @@ constexpr double kCounterZ = -500;
 
 }  // namespace
 
+uint32_t GardenNumberFromClock(uint64_t clockMs) {
+  const auto number = static_cast<uint32_t>(clockMs);
+  return number != kNoGarden ? number : 1;
+}
+
 CGenericGrid::CGenericGrid(engine::OEngine* targetPanel, const SpriteList* ballSprites,
                            const SpriteList* extraSprites, store::OConfig* configuration,
-                           std::string keyPrefix, int boardLevel)
+                           std::string keyPrefix, int boardLevel, uint32_t gardenNumber)
     : panel(targetPanel), level(boardLevel), config(configuration), extraSet(extraSprites) {
-  graphics::SeedRand(static_cast<uint32_t>(platform::NowMs()));
+  gardenNumber_ = gardenNumber != kNoGarden ? gardenNumber : GardenNumberFromClock(platform::NowMs());
+  graphics::SeedRand(gardenNumber_);
   passCount = 0;
   score = 0;
   turnSteps = 25;

@@ -9,8 +9,11 @@
 //
 // The board draws nothing itself: it puts sprites into the panel it is
 // given and moves and animates them there. All chance comes from the
-// game's generator (graphics/random.h), which every board seeds from the
-// millisecond clock when it is built.
+// game's generator (graphics/random.h), which every board seeds from its
+// garden number when it is built: the number it was asked for, or one
+// taken from the millisecond clock. The deal draws on nothing else, so the
+// same number, configuration group and level deal the same board
+// everywhere.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +64,15 @@ enum class BoardState : uint8_t {
 // Sound effect the board asks for when a collapse pass finds groups.
 inline constexpr int kCascadeSound = 1;
 
+// A board's garden number: the seed its deal starts from, 1 to 4294967295.
+// 0 stands for no number: "pick one" when a board is built, "unknown"
+// for a board loaded from a saved game written before numbers were kept.
+inline constexpr uint32_t kNoGarden = 0;
+
+// The number a board built without one takes: the low 32 bits of the
+// millisecond clock, or 1 when those are all 0.
+uint32_t GardenNumberFromClock(uint64_t clockMs);
+
 // Where the board puts the action button and the hidden collection widgets.
 inline constexpr int kActionButtonX = 690;
 inline constexpr int kActionButtonY = 520;
@@ -68,11 +80,12 @@ inline constexpr int kActionButtonY = 520;
 class CGenericGrid {
  public:
   // Reads the group `keyPrefix` of `config` (see ReadBoardSettings) for
-  // `level`, seeds the generator from the clock and deals a full board.
+  // `level`, seeds the generator from `gardenNumber` (kNoGarden: from the
+  // clock, see GardenNumberFromClock) and deals a full board.
   // A configuration that CheckBoardSettings refuses builds an inert board
   // with no cells; callers check the configuration first.
   CGenericGrid(engine::OEngine* panel, const SpriteList* ballSet, const SpriteList* extraSet,
-               store::OConfig* config, std::string keyPrefix, int level);
+               store::OConfig* config, std::string keyPrefix, int level, uint32_t gardenNumber = kNoGarden);
   CGenericGrid(const CGenericGrid&) = delete;
   CGenericGrid& operator=(const CGenericGrid&) = delete;
 
@@ -146,6 +159,9 @@ class CGenericGrid {
   // Whether the configuration was usable (an inert board otherwise).
   bool IsValid() const { return valid_; }
   const BoardSettings& Settings() const { return settings_; }
+  // The number this board was dealt from (never kNoGarden for a dealt
+  // board), or the one its saved game named (kNoGarden when it named none).
+  uint32_t GardenNumber() const { return gardenNumber_; }
 
   // Fields, in their fixed order.
   int32_t passCount = 0;               // collapse passes so far
@@ -207,6 +223,8 @@ class CGenericGrid {
   int32_t RandomColor() const;
   // Gives the ball's two sprites these frame durations, scaled by the pace.
   void SetBallDurations(CGenericBall& ball, int ballMs, int backingMs) const;
+  // After a saved game was loaded: the number it named, kNoGarden if none.
+  void SetGardenNumber(uint32_t number) { gardenNumber_ = number; }
   // Takes every ball's sprites off the panel in one sweep (life 0, then
   // the panel hands back whatever expired) and deletes the balls.
   void DropBalls(std::vector<std::unique_ptr<CGenericBall>>& balls);
@@ -218,6 +236,7 @@ class CGenericGrid {
  private:
   BoardSettings settings_;
   bool valid_ = false;
+  uint32_t gardenNumber_ = kNoGarden;
 };
 
 }  // namespace board

@@ -1,6 +1,6 @@
 // The board's rules over plain colour arrays: level sets, configuration
-// checks, geometry, groups, collapse targets, the stuck test and the
-// demonstration's move search.
+// checks, geometry, groups, collapse targets, the stuck test and the move
+// search.
 #include "board/rules.h"
 
 #include <algorithm>
@@ -494,7 +494,7 @@ bool IsStuck(std::span<const int> colors, int width, int height, int groupSize, 
 }
 
 // ---------------------------------------------------------------------------
-// The demonstration's move search
+// The move search (the hint's and the demonstration's)
 
 namespace {
 
@@ -531,7 +531,8 @@ int GroupSizeAt(std::span<const int> colors, int width, int height, int cell) {
   return CountGroup(colors, width, height, cell, mark, queue);
 }
 
-std::optional<Move> FindScoringMove(std::span<const int> colors, int width, int height, int groupSize) {
+void ScanScoringMoves(std::span<const int> colors, int width, int height, int groupSize,
+                      const std::function<bool(const Move&)>& take) {
   std::vector<int> work(colors.begin(), colors.end());
   std::vector<char> mark(work.size(), 0);
   std::vector<int> queue;
@@ -547,14 +548,44 @@ std::optional<Move> FindScoringMove(std::span<const int> colors, int width, int 
       const Block b = BlockAt(width, i * width + j);
       if (!IsPlayableBlock(work, b)) continue;
       TurnBlock(work, b, true);
-      if (forms(b)) return Move{b[0], true};
+      if (forms(b) && !take(Move{b[0], true})) return;
       TurnBlock(work, b, false);
       TurnBlock(work, b, false);
-      if (forms(b)) return Move{b[0], false};
+      if (forms(b) && !take(Move{b[0], false})) return;
       TurnBlock(work, b, true);
     }
   }
-  return std::nullopt;
+}
+
+std::optional<Move> FindScoringMove(std::span<const int> colors, int width, int height, int groupSize) {
+  std::optional<Move> first;
+  ScanScoringMoves(colors, width, height, groupSize, [&first](const Move& move) {
+    first = move;
+    return false;
+  });
+  return first;
+}
+
+std::vector<Move> ScoringMoves(std::span<const int> colors, int width, int height, int groupSize) {
+  std::vector<Move> moves;
+  ScanScoringMoves(colors, width, height, groupSize, [&moves](const Move& move) {
+    moves.push_back(move);
+    return true;
+  });
+  return moves;
+}
+
+std::vector<Move> PlayableMoves(std::span<const int> colors, int width, int height) {
+  std::vector<Move> moves;
+  for (int i = 0; i + 1 < height; ++i) {
+    for (int j = 0; j + 1 < width; ++j) {
+      const Block b = BlockAt(width, i * width + j);
+      if (!IsPlayableBlock(colors, b)) continue;
+      moves.push_back(Move{b[0], true});
+      moves.push_back(Move{b[0], false});
+    }
+  }
+  return moves;
 }
 
 }  // namespace board

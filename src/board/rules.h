@@ -3,12 +3,14 @@
 // sprites and no clock: where a level sits among the level sets, which
 // configurations can work, the group search, the straight-run test of the
 // first fill, block selection, quarter turns, rising and centring targets,
-// the stuck test and the demonstration's move search. The board classes
-// add the sprites, the states and the ticks on top of these.
+// the stuck test and the move search of the hint and the demonstration.
+// The board classes add the sprites, the states and the ticks on top of
+// these.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -248,7 +250,7 @@ StuckProbes ProbeStuck(std::span<const int> colors, int width, int height, int c
 bool IsStuck(std::span<const int> colors, int width, int height, int groupSize, int colorCount);
 
 // ---------------------------------------------------------------------------
-// The demonstration's move search
+// The move search (the hint's and the demonstration's)
 
 // Size of the group of `cell`'s colour, counted breadth first (empty cells
 // never match).
@@ -257,11 +259,27 @@ int GroupSizeAt(std::span<const int> colors, int width, int height, int cell);
 struct Move {
   int topLeft = 0;
   bool clockwise = true;
+
+  bool operator==(const Move&) const = default;
+  // The turn that puts this one's balls back.
+  Move Reversed() const { return {topLeft, !clockwise}; }
 };
 
-// The first block in row order (clockwise before counter-clockwise) whose
-// quarter turn makes a group of `groupSize` at one of its four cells.
+// The move search: every block in row order (clockwise before
+// counter-clockwise) whose quarter turn makes a group of `groupSize` at one
+// of its four cells, handed to `take` until it returns false.
+void ScanScoringMoves(std::span<const int> colors, int width, int height, int groupSize,
+                      const std::function<bool(const Move&)>& take);
+
+// The first move the search finds.
 std::optional<Move> FindScoringMove(std::span<const int> colors, int width, int height,
                                     int groupSize);
+
+// Every move the search finds, in its order.
+std::vector<Move> ScoringMoves(std::span<const int> colors, int width, int height, int groupSize);
+
+// Every turn of a block of four balls, in row order, clockwise before
+// counter-clockwise, whether it makes a group or not.
+std::vector<Move> PlayableMoves(std::span<const int> colors, int width, int height);
 
 }  // namespace board

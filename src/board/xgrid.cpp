@@ -3,7 +3,9 @@
 #include "board/xgrid.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <string>
 
 #include "engine/engine.h"
 #include "graphics/random.h"
@@ -33,6 +35,22 @@ constexpr double kMovingBallZ = -10;
 constexpr double kMovingBackingZ = -9;
 constexpr double kExitBallZ = -10000;
 constexpr double kExitBackingZ = -9999;
+// The saved game's garden number: a quoted decimal text, since the tree's
+// whole numbers stop at 2147483647.
+constexpr char kGardenKey[] = "gamesave.garden";
+
+// The number a saved game names: decimal digits only, 1 to 4294967295;
+// anything else (none, a sign, a letter, too large) names none.
+uint32_t ReadGardenNumber(store::OConfig& tree) {
+  const std::string text = tree.GetText(kGardenKey, std::string());
+  uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  if (text.empty() || text.size() > 10 || text.front() < '0' || text.front() > '9') return kNoGarden;
+  const auto [stop, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || stop != end || value > UINT32_MAX) return kNoGarden;
+  return static_cast<uint32_t>(value);
+}
+
 // A board being deleted leaves its particles falling this long.
 constexpr int kParticleAfterlifeMs = 5000;
 
@@ -50,8 +68,9 @@ double& Wind() {
 
 CXGenericGrid::CXGenericGrid(engine::OEngine* targetPanel, const SpriteList* ballSprites,
                              const SpriteList* extraSprites, store::OConfig* configuration,
-                             std::string keyPrefix, int boardLevel)
-    : CGenericGrid(targetPanel, ballSprites, extraSprites, configuration, std::move(keyPrefix), boardLevel) {
+                             std::string keyPrefix, int boardLevel, uint32_t gardenNumber)
+    : CGenericGrid(targetPanel, ballSprites, extraSprites, configuration, std::move(keyPrefix), boardLevel,
+                   gardenNumber) {
   particles.clear();
   bursts.clear();
   if (collectionCounter) collectionCounter->SetVisible(false);
@@ -90,15 +109,25 @@ graphics::PointSpeed CXGenericGrid::PathPoint(double x, double y) const {
 }
 
 void CXGenericGrid::AddBurst(int color) {
-  const OClip* sprite = Entry(extraSet, color + 2);
+  BurstMark mark;
+  mark.color = color;
+  mark.sequence = Rand() % 3;
+  mark.x = Rand() % 131 + 605;
+  mark.y = Rand() % 76 + 285;
+  PlaceBurst(mark);
+}
+
+void CXGenericGrid::PlaceBurst(const BurstMark& mark) {
+  const OClip* sprite = Entry(extraSet, mark.color + 2);
   auto burst = sprite ? std::make_unique<OClip>(*sprite, 0) : std::make_unique<OClip>();
-  burst->SetFrame(0, Rand() % 3);
-  const int x = Rand() % 131 + 605;
-  const int y = Rand() % 76 + 285;
-  burst->x = x;
-  burst->y = y;
+  burst->SetFrame(0, mark.sequence);
+  burst->x = mark.x;
+  burst->y = mark.y;
   burst->z = kBurstZ;
-  if (panel && engine::OEngine::Accepts(*burst)) bursts.push_back(panel->AddClip(std::move(burst)));
+  if (panel && engine::OEngine::Accepts(*burst)) {
+    bursts.push_back(panel->AddClip(std::move(burst)));
+    burstMarks.push_back(mark);
+  }
 }
 
 void CXGenericGrid::DropBursts() {
@@ -106,6 +135,16 @@ void CXGenericGrid::DropBursts() {
     for (OClip* burst : bursts) panel->RemoveClip(burst, true);
   }
   bursts.clear();
+  burstMarks.clear();
+}
+
+void CXGenericGrid::RestoreBursts(size_t count, std::span<const BurstMark> more) {
+  while (bursts.size() > count) {
+    if (panel) panel->RemoveClip(bursts.back(), true);
+    bursts.pop_back();
+    burstMarks.pop_back();
+  }
+  for (const BurstMark& mark : more) PlaceBurst(mark);
 }
 
 // ---------------------------------------------------------------------------
@@ -322,6 +361,7 @@ void CXGenericGrid::SaveGame(store::OConfig* tree) {
   if (!tree) return;
   tree->SetIntList("gamesave.lastturnballs", lastTurn, ' ');
   tree->SetInt("gamesave.tc", passCount);
+  if (GardenNumber() != kNoGarden) tree->SetText(kGardenKey, std::to_string(GardenNumber()));
 }
 
 bool CXGenericGrid::LoadGame(store::OConfig* tree) {
@@ -338,6 +378,7 @@ bool CXGenericGrid::LoadGame(store::OConfig* tree) {
   // counts more passes than its board has cells; a count beyond that (or
   // below 0) comes from a changed file and is brought back into range.
   passCount = std::clamp(tree->GetInt("gamesave.tc", 0), 0, static_cast<int32_t>(count));
+  SetGardenNumber(ReadGardenNumber(*tree));
   DropBalls(cells);
   cells.resize(count);
   for (size_t cell = 0; cell < count; ++cell) {

@@ -7,6 +7,7 @@
 // game and flies the balls off the board at a level's end.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "board/grid.h"
@@ -20,13 +21,18 @@ double& Wind();
 class CXGenericGrid : public CGenericGrid {
  public:
   CXGenericGrid(engine::OEngine* panel, const SpriteList* ballSet, const SpriteList* extraSet,
-                store::OConfig* config, std::string keyPrefix, int level);
+                store::OConfig* config, std::string keyPrefix, int level, uint32_t gardenNumber = kNoGarden);
   // Particles are left to fall for a few seconds (the panel drops them);
   // bursts are removed at once.
   ~CXGenericGrid() override;
 
   void Tick(uint32_t elapsedMs) override;
+  // The snapshot, the pass count and the garden number (left out when
+  // the board has none).
   void SaveGame(store::OConfig* tree) override;
+  // A tree without a garden number, or with one that is not 1 to
+  // 4294967295, loads as before and leaves the board with kNoGarden: the
+  // balls did not come from any number this board could name.
   bool LoadGame(store::OConfig* tree) override;
   bool IsCollectionDone() override;
   void StartLevelExit() override;
@@ -47,9 +53,28 @@ class CXGenericGrid : public CGenericGrid {
   std::vector<graphics::OClip*> particles;
   std::vector<graphics::OClip*> bursts;
 
+  // What each burst in the tray shows, in the order of `bursts`, so that a
+  // turn taken back and played again can put its bursts back as they were.
+  struct BurstMark {
+    int32_t color = 0;
+    int32_t sequence = 0;
+    double x = 0;
+    double y = 0;
+
+    bool operator==(const BurstMark&) const = default;
+  };
+  std::vector<BurstMark> burstMarks;
+
+  // Keeps the first `count` bursts (all when there are fewer), removes the
+  // others, then adds `more` after them.
+  void RestoreBursts(size_t count, std::span<const BurstMark> more);
+
  protected:
-  // One burst sprite of `color` into the harvest tray.
+  // One burst sprite of `color` into the harvest tray, its look and place
+  // drawn from the generator.
   void AddBurst(int color);
+  // The burst `mark` describes, into the tray.
+  void PlaceBurst(const BurstMark& mark);
   // Falling particles: gravity, wind, fading; gone below the screen or
   // when faded.
   void MoveParticles();

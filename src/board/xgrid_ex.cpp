@@ -26,8 +26,9 @@ constexpr double kOutlineZ = 0.5;
 
 CXGenericGridEx::CXGenericGridEx(engine::OEngine* targetPanel, const SpriteList* ballSprites,
                                  const SpriteList* extraSprites, store::OConfig* configuration,
-                                 std::string keyPrefix, int boardLevel)
-    : CXGenericGrid(targetPanel, ballSprites, extraSprites, configuration, std::move(keyPrefix), boardLevel) {
+                                 std::string keyPrefix, int boardLevel, uint32_t gardenNumber)
+    : CXGenericGrid(targetPanel, ballSprites, extraSprites, configuration, std::move(keyPrefix), boardLevel,
+                    gardenNumber) {
   groupCells.clear();
   stuck = false;
   turnSteps = 15;
@@ -96,6 +97,28 @@ void CXGenericGridEx::UpdateOutline() {
   outline->x = x - (outline->width - 2 * cellWidth) / 2;
   outline->y = y - (outline->height - 2 * cellHeight) / 2;
   outline->visible = true;
+}
+
+bool CXGenericGridEx::RestoreCells(std::span<const int> colors) {
+  if (!IsValid() || colors.size() != cells.size()) return false;
+  for (int color : colors) {
+    if (color < 0 || color >= colorCount) return false;
+  }
+  DropBalls(cells);
+  DropBalls(fading);
+  cells.resize(colors.size());
+  for (size_t cell = 0; cell < colors.size(); ++cell) {
+    if (colors[cell] == 0) continue;
+    cells[cell] = MakeBall(static_cast<int>(cell), colors[cell], graphics::Rand() % 100 + 100);
+    cells[cell]->PutOnPanel(panel);
+  }
+  ResetBalls();
+  checkList.clear();
+  groupCells.clear();
+  clockwiseTicks = counterTicks = 0;
+  state = static_cast<uint8_t>(BoardState::Idle);
+  UpdateOutline();
+  return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -15,7 +15,7 @@ namespace board {
 class CXGenericGridEx : public CXGenericGrid {
  public:
   CXGenericGridEx(engine::OEngine* panel, const SpriteList* ballSet, const SpriteList* extraSet,
-                  store::OConfig* config, std::string keyPrefix, int level);
+                  store::OConfig* config, std::string keyPrefix, int level, uint32_t gardenNumber = kNoGarden);
   ~CXGenericGridEx() override;
 
   void OnLButtonDown(int x, int y) override;
@@ -61,6 +61,12 @@ class CXGenericGridEx : public CXGenericGrid {
   // move. The mouse handlers and the start of a turn call it; the screen
   // calls it after every tick.
   void UpdateOutline();
+
+  // Puts the board back to `colors` at once (an undo or a redo): new balls
+  // at rest in every cell that holds one, nothing moving or marked, the
+  // board idle. False, and nothing changed, when the colours do not fit
+  // this board (size, or a colour outside 0 .. colorCount - 1).
+  bool RestoreCells(std::span<const int> colors);
 
  private:
   void StartTurn(BoardState turning);

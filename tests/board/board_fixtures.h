@@ -13,6 +13,7 @@
 #include "platform/headless.h"
 #include "replay.h"
 #include "store/config.h"
+#include "store/files.h"
 
 namespace board_test {
 
@@ -48,6 +49,20 @@ inline store::OConfig GameConfig(int colors, int groupSize = 3, const char* pref
   config.SetInt("effectgroup", 1);
   return config;
 }
+
+// The configuration the game ships (data/vernalia.cfg.txt, before it is
+// enciphered); empty, with a test failure, when it cannot be read.
+inline store::OConfig ShippedConfig() {
+  store::OConfig config;
+  std::string text;
+  EXPECT_TRUE(store::ReadFileBytes(std::string(VERNALIA_SOURCE_DIR) + "/data/vernalia.cfg.txt", text));
+  EXPECT_TRUE(config.ParseText(text));
+  return config;
+}
+
+// The configuration groups of the three difficulties.
+inline constexpr const char* kDifficultyGroups[] = {"xgenericex_novice", "xgenericex_expert",
+                                                    "xgenericex_master"};
 
 // A saved-game tree holding `cells` and `passes`.
 inline store::OConfig SavedTree(const std::vector<int32_t>& cells, int passes = 0) {

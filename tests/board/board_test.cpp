@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/demo.h"
+#include "board/hint.h"
 #include "board/rules.h"
 #include "board_fixtures.h"
 #include "case_names.h"
@@ -78,6 +79,77 @@ TEST_F(BoardTest, TheSameClockDealsTheSameBoard) {
   EXPECT_EQ(harness.BuildGame(config, "g", 1, 4242).CellColors(), first);
   EXPECT_EQ(graphics::GameRandom().State(), after);
   EXPECT_NE(harness.BuildGame(config, "g", 1, 4243).CellColors(), first);
+}
+
+// ---------------------------------------------------------------------------
+// Numbered gardens
+
+class NumberedGardens : public BoardTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(NumberedGardens, TheSameNumberDealsTheSameBoardWhateverTheClock) {
+  config = ShippedConfig();
+  const char* group = GetParam();
+  const uint32_t numbers[] = {1, 2, 4242, 2147483648u, 4294967295u};
+  std::vector<std::vector<int>> deals;
+  for (uint32_t number : numbers) {
+    SCOPED_TRACE(number);
+    board::CXGenericGridEx& first = harness.BuildGame(config, group, 1, 1000, number);
+    EXPECT_EQ(first.GardenNumber(), number);
+    const std::vector<int> colors = first.CellColors();
+    ASSERT_EQ(colors.size(), 132u);
+    // Another clock, and the generator moved on meanwhile.
+    graphics::Rand();
+    EXPECT_EQ(harness.BuildGame(config, group, 1, 987654321, number).CellColors(), colors);
+    deals.push_back(colors);
+  }
+  for (size_t i = 0; i < deals.size(); ++i) {
+    for (size_t j = i + 1; j < deals.size(); ++j) EXPECT_NE(deals[i], deals[j]) << numbers[i] << " " << numbers[j];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, NumberedGardens, testing::ValuesIn(kDifficultyGroups),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+TEST_F(BoardTest, AGardenNumberDealsTheSameBoardInEveryBuild) {
+  // Garden 20240601 on each difficulty: its top row and a weighted sum of
+  // all its cells. A change here means a number no longer deals what it
+  // dealt for the players who wrote it down. Novice and master have the
+  // same colours and size, so the same first draws; their group sizes
+  // make the re-deals differ.
+  config = ShippedConfig();
+  struct Pinned {
+    std::vector<int> topRow;
+    int64_t sum;
+  } const pinned[] = {
+      {{4, 2, 6, 1, 1, 2, 1, 1, 7, 6, 2, 1}, 35064},
+      {{6, 7, 2, 8, 5, 1, 2, 2, 6, 7, 1, 4}, 38676},
+      {{4, 2, 6, 1, 1, 2, 1, 1, 7, 6, 2, 1}, 34950},
+  };
+  for (size_t i = 0; i < std::size(kDifficultyGroups); ++i) {
+    const std::vector<int> colors = harness.BuildGame(config, kDifficultyGroups[i], 1, 1000, 20240601).CellColors();
+    ASSERT_EQ(colors.size(), 132u);
+    int64_t sum = 0;
+    for (size_t cell = 0; cell < colors.size(); ++cell) sum += int64_t(cell + 1) * colors[cell];
+    EXPECT_EQ(std::vector<int>(colors.begin(), colors.begin() + 12), pinned[i].topRow) << kDifficultyGroups[i];
+    EXPECT_EQ(sum, pinned[i].sum) << kDifficultyGroups[i];
+  }
+}
+
+TEST_F(BoardTest, WithoutANumberTheBoardTakesOneFromTheClock) {
+  config = GameConfig(6);
+  struct Case {
+    uint64_t clock;
+    uint32_t number;
+  } cases[] = {{4242, 4242}, {0, 1}, {(uint64_t{1} << 32) + 7, 7}, {uint64_t{1} << 32, 1}, {4294967295u, 4294967295u}};
+  for (const Case& c : cases) {
+    board::CXGenericGridEx& clocked = harness.BuildGame(config, "g", 1, c.clock);
+    EXPECT_EQ(clocked.GardenNumber(), c.number) << c.clock;
+    const std::vector<int> colors = clocked.CellColors();
+    EXPECT_EQ(harness.BuildGame(config, "g", 1, 1000, c.number).CellColors(), colors) << c.clock;
+  }
+  // The demonstration board is numbered the same way.
+  EXPECT_EQ(harness.BuildDemo(config, "g", 31337).GardenNumber(), 31337u);
+  EXPECT_EQ(harness.BuildDemo(config, "g", 1000, 77).GardenNumber(), 77u);
 }
 
 TEST_F(BoardTest, HiddenWidgetsAndActionButton) {
@@ -412,6 +484,47 @@ TEST_F(BoardTest, SavedRightAfterDealingLoadsTheSameBalls) {
   EXPECT_EQ(second.State(), BoardState::Idle);
 }
 
+TEST_F(BoardTest, TheSavedGameKeepsTheGardenNumber) {
+  config = GameConfig(6);
+  const std::vector<int> colors = harness.BuildGame(config, "g", 1, 1000, 3000000000u).CellColors();
+  store::OConfig tree;
+  harness.Board()->SaveGame(&tree);
+  EXPECT_EQ(tree.GetText("gamesave.garden", std::string()), "3000000000");
+  board::CXGenericGridEx& loaded = harness.BuildGame(config, "g", 1, 5);
+  ASSERT_TRUE(loaded.LoadGame(&tree));
+  EXPECT_EQ(loaded.CellColors(), colors);
+  EXPECT_EQ(loaded.GardenNumber(), 3000000000u);
+  store::OConfig again;
+  loaded.SaveGame(&again);
+  EXPECT_EQ(again.GetEntries(), tree.GetEntries());
+}
+
+TEST_F(BoardTest, ASavedGameWithoutAUsableNumberLoadsWithNone) {
+  // Files written before numbers were kept, and numbers changed by hand:
+  // the balls load, and the board names no number rather than a wrong one.
+  const char* values[] = {nullptr, "0", "-5", "+5", "4294967296", "99999999999", "12x", "", " 12", "0x10"};
+  for (const char* value : values) {
+    SCOPED_TRACE(value ? value : "(none)");
+    config = GameConfig(6);
+    board::CXGenericGridEx& board = harness.BuildGame(config, "g", 1, 1000, 8);
+    store::OConfig tree = SavedTree(std::vector<int32_t>(132, 2), 3);
+    if (value) tree.SetText("gamesave.garden", value);
+    ASSERT_TRUE(board.LoadGame(&tree));
+    EXPECT_EQ(board.GardenNumber(), board::kNoGarden);
+    EXPECT_EQ(board.passCount, 3);
+    store::OConfig saved;
+    board.SaveGame(&saved);
+    EXPECT_EQ(saved.GetEntries().count("gamesave.garden"), 0u);
+  }
+  // A bare number written by hand reads as no text at all.
+  config = GameConfig(6);
+  board::CXGenericGridEx& board = harness.BuildGame(config, "g", 1, 1000, 8);
+  store::OConfig tree = SavedTree(std::vector<int32_t>(132, 2));
+  tree.SetInt("gamesave.garden", 12);
+  ASSERT_TRUE(board.LoadGame(&tree));
+  EXPECT_EQ(board.GardenNumber(), board::kNoGarden);
+}
+
 TEST_F(BoardTest, TwoByTwoSavedTree) {
   board::CXGenericGridEx& board = Loaded(2, 2, 4, 3, {1, 2, 3, 1});
   board.passCount = 4;
@@ -489,16 +602,88 @@ class DemoTest : public BoardTest {
   }
 };
 
-TEST_F(DemoTest, TakesTheClockwiseTurnFirstAndNeverScores) {
+TEST_F(DemoTest, TakesATurnThatMakesAGroupAndNeverScores) {
   board::CXGenericGridExDemo& demo = Demo(3, 3, 4, 3, {1, 3, 1, 2, 2, 3, 1, 1, 3});
+  ASSERT_TRUE(board::ScoringTurns(demo).empty());  // still waking up
   harness.Tick();  // wakes up and, idle, looks for a turn at once
-  EXPECT_EQ(demo.State(), BoardState::TurningClockwise);
-  EXPECT_EQ(demo.block, (board::Block{0, 1, 3, 4}));
+  ASSERT_TRUE(demo.lastMove.has_value());
+  EXPECT_EQ(demo.State(), demo.lastMove->clockwise ? BoardState::TurningClockwise : BoardState::TurningCounter);
+  EXPECT_EQ(demo.block, board::BlockAt(3, demo.lastMove->topLeft));
+  EXPECT_TRUE(board::FindScoringMove(std::vector<int>{1, 3, 1, 2, 2, 3, 1, 1, 3}, 3, 3, 3).has_value());
+  std::vector<int> turned{1, 3, 1, 2, 2, 3, 1, 1, 3};
+  board::TurnBlock(turned, demo.block, demo.lastMove->clockwise);
+  EXPECT_FALSE(board::SearchGroups(turned, 3, 3, 4, 3, demo.block).groups.empty());
   for (int i = 0; i < 100000 && !demo.IsFinished(); ++i) harness.Tick();
   EXPECT_TRUE(demo.IsFinished());
   EXPECT_EQ(demo.GetScore(), 0);
   EXPECT_GT(demo.passCount, 0);
 }
+
+TEST_F(DemoTest, PicksAmongTheTurnsThatMakeAGroupByItsNumber) {
+  // Four 1s to join in several ways: the garden number, which seeds the
+  // generator, decides which; the same number always the same one.
+  const std::vector<int32_t> cells{2, 1, 3, 1, 2,  //
+                                   1, 4, 1, 4, 1,  //
+                                   3, 2, 4, 3, 2};
+  const size_t choices = board::ScoringMoves(std::vector<int>(cells.begin(), cells.end()), 5, 3, 3).size();
+  ASSERT_GE(choices, 3u);
+  config = SmallConfig(5, 3, 5, 3);
+  std::vector<board::Move> first;
+  for (uint32_t number = 1; number <= 12; ++number) {
+    for (int again = 0; again < 2; ++again) {
+      board::CXGenericGridExDemo& demo = harness.BuildDemo(config, sim::kReplayPrefix, 1000, number);
+      store::OConfig tree = SavedTree(cells);
+      ASSERT_TRUE(demo.LoadGame(&tree));
+      harness.Tick();
+      ASSERT_TRUE(demo.lastMove.has_value());
+      if (again == 0) {
+        first.push_back(*demo.lastMove);
+      } else {
+        EXPECT_EQ(*demo.lastMove, first.back()) << number;
+      }
+    }
+  }
+  std::vector<int> tops;
+  for (const board::Move& move : first) tops.push_back(move.topLeft * 2 + (move.clockwise ? 1 : 0));
+  std::sort(tops.begin(), tops.end());
+  EXPECT_GE(std::unique(tops.begin(), tops.end()) - tops.begin(), 3) << "always the same few turns";
+}
+
+// The demonstration on the shipped difficulties, from a few numbers: it
+// plays until the stuck test calls the board stuck (no turn left that makes
+// a group), within a bounded time, and never turns the board back to where
+// the turn before it started.
+class DemoToTheEnd : public BoardTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(DemoToTheEnd, PlaysUntilTheBoardIsStuckWithoutGoingBackAndForth) {
+  config = ShippedConfig();
+  // The longest a demonstration may take: every ball of the board removed
+  // one group at a time, and the longest run of quiet turns before each.
+  const int64_t limit = 132 * (board::CXGenericGridExDemo::kQuietTurnLimit + 1) * 200;
+  for (uint32_t number : {1u, 2u, 3u, 4242u}) {
+    SCOPED_TRACE(number);
+    board::CXGenericGridExDemo& demo = harness.BuildDemo(config, GetParam(), 1000, number);
+    std::vector<std::vector<int>> found;  // the board as each turn found it
+    int64_t ticks = 0;
+    while (!demo.IsFinished() && ticks < limit) {
+      harness.Tick();
+      ++ticks;
+      const bool turning =
+          demo.State() == BoardState::TurningClockwise || demo.State() == BoardState::TurningCounter;
+      if (turning && demo.clockwiseTicks == 0 && demo.counterTicks == 0) found.push_back(demo.CellColors());
+    }
+    ASSERT_TRUE(demo.IsFinished()) << "still playing after " << ticks << " ticks";
+    EXPECT_EQ(demo.State(), BoardState::Idle);
+    EXPECT_TRUE(demo.StuckTest()) << "gave up after " << found.size() << " turns";
+    EXPECT_FALSE(board::FindScoringTurn(demo).has_value());
+    EXPECT_GT(found.size(), 5u);
+    for (size_t i = 2; i < found.size(); ++i) EXPECT_NE(found[i], found[i - 2]) << "turn " << i;
+    EXPECT_EQ(demo.GetScore(), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, DemoToTheEnd, testing::ValuesIn(kDifficultyGroups),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST_F(DemoTest, NoScoringTurnFinishesAtTheFirstIdleTick) {
   board::CXGenericGridExDemo& demo = Demo(3, 3, 9, 3, {1, 2, 3, 4, 5, 6, 7, 8, 1});

@@ -361,7 +361,7 @@ TEST(Stuck, BridgeBetweenTopRowAndTallestColumn) {
 }
 
 // ---------------------------------------------------------------------------
-// The demonstration's move search
+// The move search (the hint's and the demonstration's)
 
 TEST(Demo, ClockwiseFirstThenRowOrder) {
   // Both turns of the first block make a group of 3; clockwise wins.
@@ -389,6 +389,28 @@ TEST(Demo, NoScoringTurnAndEmptyCells) {
   // Blocks with an empty cell are never turned, and empty cells never count.
   EXPECT_FALSE(FindScoringMove(std::vector<int>{1, 0, 1, 1, 0, 0}, 3, 2, 3).has_value());
   EXPECT_EQ(GroupSizeAt(std::vector<int>{1, 1, 0, 1}, 2, 2, 0), 3);
+}
+
+TEST(Demo, EveryScoringMoveAndOnlyThose) {
+  // A block with an empty cell (bottom right) is never offered.
+  const std::vector<int> cells{1, 2, 1, 3,  //
+                               1, 3, 1, 2,  //
+                               2, 1, 3, 0};
+  const std::vector<Move> playable = PlayableMoves(cells, 4, 3);
+  EXPECT_EQ(playable.size(), 10u);  // five full blocks, two ways each
+  EXPECT_EQ(std::count(playable.begin(), playable.end(), Move{6, true}), 0);
+  const std::vector<Move> scoring = ScoringMoves(cells, 4, 3, 3);
+  ASSERT_FALSE(scoring.empty());
+  EXPECT_EQ(scoring.front(), *FindScoringMove(cells, 4, 3, 3));
+  for (const Move& move : playable) {
+    std::vector<int> work = cells;
+    const Block block = BlockAt(4, move.topLeft);
+    TurnBlock(work, block, move.clockwise);
+    const bool forms = !SearchGroups(work, 4, 3, 9, 3, block).groups.empty();
+    const bool offered = std::find(scoring.begin(), scoring.end(), move) != scoring.end();
+    EXPECT_EQ(offered, forms) << move.topLeft << (move.clockwise ? " cw" : " ccw");
+  }
+  EXPECT_EQ((Move{5, true}).Reversed(), (Move{5, false}));
 }
 
 }  // namespace

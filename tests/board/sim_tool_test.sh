@@ -92,6 +92,36 @@ one=$("$tool" play --config "$draft" --difficulty expert --games 2 --seed 9 | st
 two=$("$tool" play --config "$draft" --difficulty expert --games 2 --seed 9 | strip)
 [ "$one" = "$two" ] || fail "play is not repeatable: [$one] [$two]"
 
+# --- play --history: what undo would hold for the longest game.
+line=$("$tool" play --config "$draft" --difficulty master --games 3 --seed 5 --bot plan2 --history)
+for field in longest_game_turns longest_game_history_bytes most_history_bytes; do
+  echo "$line" | grep -q "\"$field\": [1-9]" || fail "play --history: no $field in $line"
+done
+"$tool" play --config "$draft" --difficulty master --games 1 --seed 5 | grep -q history &&
+  fail "play without --history measures the history"
+
+# --- demo: the demonstration board plays each difficulty to its end,
+# never turning the board back to where it was, and the same seed plays
+# the same games.
+for difficulty in novice expert master; do
+  line=$("$tool" demo --config "$draft" --difficulty $difficulty --games 4 --seed 11 2>stderr.txt)
+  [ $? = 0 ] || fail "demo $difficulty: $(cat stderr.txt)"
+  for field in games ended_stuck ended_other ended_quiet_limit mean_turns min_turns max_turns back_and_forth ticks; do
+    echo "$line" | grep -q "\"$field\": " || fail "demo $difficulty: no $field in $line"
+  done
+  ended=$(echo "$line" | sed -E 's/.*"ended_stuck": ([0-9]+), "ended_other": ([0-9]+).*/\1+\2/')
+  [ "$((ended))" = 4 ] || fail "demo $difficulty: endings do not add up to 4 games: $line"
+  echo "$line" | grep -q '"back_and_forth": 0,' || fail "demo $difficulty went back and forth: $line"
+  [ "$("$tool" demo --config "$draft" --difficulty $difficulty --games 4 --seed 11)" = "$line" ] ||
+    fail "demo $difficulty is not repeatable"
+done
+expect 2 "" -- demo --config "$draft" --difficulty easy --games 1 --seed 1
+expect 2 "" -- demo --config "$draft" --difficulty novice --games 0 --seed 1
+expect 2 "" -- demo --config "$draft" --difficulty novice --games 1 --seed 1 --bot plan2
+expect 2 "" -- demo --difficulty novice --games 1 --seed 1
+expect 1 "" -- demo --config missing.txt --difficulty novice --games 1 --seed 1
+grep -q "missing.txt: cannot read" stderr.txt || fail "demo, unreadable file: $(cat stderr.txt)"
+
 # --- play: bad configurations and files.
 printf 'xgenericex_novice = {\nwidth=12\nheight=11\ngridwidth=44\ngridheight=44\nlinelen=3\ncolors=2\n}\n' >two.txt
 expect 1 "" -- play --config two.txt --difficulty novice --games 1 --seed 1

@@ -24,18 +24,18 @@ void BoardHarness::NewPanel(uint64_t clockMs) {
 }
 
 board::CXGenericGridEx& BoardHarness::BuildGame(store::OConfig& config, const std::string& prefix,
-                                                int level, uint64_t clockMs) {
+                                                int level, uint64_t clockMs, uint32_t gardenNumber) {
   NewPanel(clockMs);
   board_ = std::make_unique<board::CXGenericGridEx>(panel_.get(), &sprites_.ballSet, &sprites_.extraSet,
-                                                    &config, prefix, level);
+                                                    &config, prefix, level, gardenNumber);
   return *board_;
 }
 
 board::CXGenericGridExDemo& BoardHarness::BuildDemo(store::OConfig& config, const std::string& prefix,
-                                                    uint64_t clockMs) {
+                                                    uint64_t clockMs, uint32_t gardenNumber) {
   NewPanel(clockMs);
   auto demo = std::make_unique<board::CXGenericGridExDemo>(panel_.get(), &sprites_.ballSet,
-                                                           &sprites_.extraSet, &config, prefix, 1);
+                                                           &sprites_.extraSet, &config, prefix, 1, gardenNumber);
   board::CXGenericGridExDemo& result = *demo;
   board_ = std::move(demo);
   return result;

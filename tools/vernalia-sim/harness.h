@@ -34,12 +34,13 @@ class BoardHarness {
   bool ok() const { return ok_; }
 
   // Deletes the board (and its panel) and builds a new one on a fresh
-  // panel, with the clock at `clockMs`: the board seeds the generator
-  // from it, so the same clock deals the same board.
+  // panel, with the clock at `clockMs`, dealt from `gardenNumber` or,
+  // without one, from the number the board takes from the clock: the same
+  // clock deals the same board.
   board::CXGenericGridEx& BuildGame(store::OConfig& config, const std::string& prefix, int level,
-                                    uint64_t clockMs);
+                                    uint64_t clockMs, uint32_t gardenNumber = board::kNoGarden);
   board::CXGenericGridExDemo& BuildDemo(store::OConfig& config, const std::string& prefix,
-                                        uint64_t clockMs);
+                                        uint64_t clockMs, uint32_t gardenNumber = board::kNoGarden);
   // Deletes the board; the panel stays, with what the board left on it.
   void DeleteBoard();
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "demo_games.h"
 #include "harness.h"
 #include "play.h"
 #include "replay.h"
@@ -33,12 +34,18 @@ constexpr char kUsage[] =
     "      linelen, start_s, delta_s, cells=[...], moves=\"cw 0 ccw 5 ...\"); prints\n"
     "      one JSON line per move: cells, score, passes, stuck\n"
     "  vernalia-sim play --config FILE [--key KEY] --difficulty novice|expert|master\n"
-    "                    --games N --seed S [--bot demo|greedy|plan2]\n"
+    "                    --games N --seed S [--bot demo|greedy|plan2] [--history]\n"
     "      plays N games (game i deals with the clock at S + i) and prints one JSON\n"
     "      line: how the games ended, scores, turns, the share of positions where a\n"
     "      single turn scores, collapse passes per turn, the\n"
     "      longest cascade (passes after one turn), board ticks, wall seconds and\n"
-    "      the speed-up over playing them on screen\n"
+    "      the speed-up over playing them on screen; with --history, the turns of\n"
+    "      the longest game and the bytes its undo history held at its end\n"
+    "  vernalia-sim demo --config FILE [--key KEY] --difficulty novice|expert|master\n"
+    "                    --games N --seed S\n"
+    "      lets the demonstration board play N games by itself (game i deals with\n"
+    "      the clock at S + i) and prints one JSON line: how many ended on a board\n"
+    "      judged stuck, turns per game, turns that undid the one before, ticks\n"
     "KEY deciphers an enciphered FILE (the game's is Tox847Len).\n";
 
 int Fail(std::string_view file, std::string_view reason) {
@@ -64,6 +71,30 @@ bool ParseNumber(std::string_view text, T& value) {
   return !text.empty() && ec == std::errc() && end == text.data() + text.size();
 }
 
+// Reads (and with a key deciphers) the configuration; false after saying
+// why on standard error.
+bool ReadConfig(const std::string& path, const std::string& key, store::OConfig& config) {
+  std::string text;
+  if (!store::ReadFileBytes(path, text)) {
+    Fail(path, "cannot read the file");
+    return false;
+  }
+  if (!key.empty()) {
+    std::string plain;
+    if (!store::DecipherFileBytes(text, plain, key)) {
+      Fail(path, "damaged file or wrong key (length or checksum check failed)");
+      return false;
+    }
+    text = std::move(plain);
+  }
+  if (!config.ParseText(text)) {
+    // The game reads such a file too, keeping the keys before the error.
+    std::fprintf(stderr, "vernalia-sim: %s: warning: syntax error; only the keys before it are read\n",
+                 path.c_str());
+  }
+  return true;
+}
+
 int RunReplayCommand(const Args& args) {
   if (args.size() != 1) return WrongUsage("replay takes FILE");
   const std::string path(args[0]);
@@ -81,7 +112,13 @@ int RunReplayCommand(const Args& args) {
 
 int RunPlayCommand(const Args& args) {
   std::string configPath, key, difficulty, games, seed, bot = "demo";
+  bool history = false;
   for (size_t i = 0; i < args.size(); i += 2) {
+    if (args[i] == "--history") {
+      history = true;
+      --i;
+      continue;
+    }
     if (i + 1 >= args.size()) return WrongUsage(std::string(args[i]) + " needs a value");
     const std::string value(args[i + 1]);
     if (args[i] == "--config") {
@@ -106,6 +143,7 @@ int RunPlayCommand(const Args& args) {
   }
   sim::PlayOptions options;
   options.prefix = "xgenericex_" + difficulty;
+  options.history = history;
   if (!ParseNumber(games, options.games) || options.games < 1) {
     return WrongUsage("--games needs a whole number of at least 1");
   }
@@ -119,25 +157,51 @@ int RunPlayCommand(const Args& args) {
   }
   if (!key.empty() && key.size() < 8) return WrongUsage("KEY needs at least eight characters");
 
-  std::string text;
-  if (!store::ReadFileBytes(configPath, text)) return Fail(configPath, "cannot read the file");
-  if (!key.empty()) {
-    std::string plain;
-    if (!store::DecipherFileBytes(text, plain, key)) {
-      return Fail(configPath, "damaged file or wrong key (length or checksum check failed)");
-    }
-    text = std::move(plain);
-  }
   store::OConfig config;
-  if (!config.ParseText(text)) {
-    // The game reads such a file too, keeping the keys before the error.
-    std::fprintf(stderr, "vernalia-sim: %s: warning: syntax error; only the keys before it are read\n",
-                 configPath.c_str());
-  }
+  if (!ReadConfig(configPath, key, config)) return kFailure;
   sim::PlayStats stats;
   std::string error;
   if (!sim::RunPlay(config, options, stats, error)) return Fail(configPath, error);
   PrintLine(sim::PlayStatsJson(options, stats));
+  return kSuccess;
+}
+
+int RunDemoCommand(const Args& args) {
+  std::string configPath, key, difficulty, games, seed;
+  for (size_t i = 0; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) return WrongUsage(std::string(args[i]) + " needs a value");
+    const std::string value(args[i + 1]);
+    if (args[i] == "--config") {
+      configPath = value;
+    } else if (args[i] == "--key") {
+      key = value;
+    } else if (args[i] == "--difficulty") {
+      difficulty = value;
+    } else if (args[i] == "--games") {
+      games = value;
+    } else if (args[i] == "--seed") {
+      seed = value;
+    } else {
+      return WrongUsage("unknown option '" + std::string(args[i]) + "'");
+    }
+  }
+  if (configPath.empty()) return WrongUsage("demo needs --config FILE");
+  if (difficulty != "novice" && difficulty != "expert" && difficulty != "master") {
+    return WrongUsage("--difficulty must be novice, expert or master");
+  }
+  sim::DemoOptions options;
+  options.prefix = "xgenericex_" + difficulty;
+  if (!ParseNumber(games, options.games) || options.games < 1) {
+    return WrongUsage("--games needs a whole number of at least 1");
+  }
+  if (!ParseNumber(seed, options.seed)) return WrongUsage("--seed needs a whole number of 0 or more");
+  if (!key.empty() && key.size() < 8) return WrongUsage("KEY needs at least eight characters");
+  store::OConfig config;
+  if (!ReadConfig(configPath, key, config)) return kFailure;
+  sim::DemoStats stats;
+  std::string error;
+  if (!sim::RunDemoGames(config, options, stats, error)) return Fail(configPath, error);
+  PrintLine(sim::DemoStatsJson(options, stats));
   return kSuccess;
 }
 
@@ -149,6 +213,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"replay", RunReplayCommand},
     {"play", RunPlayCommand},
+    {"demo", RunDemoCommand},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "board/history.h"
 #include "harness.h"
 #include "store/config.h"
 
@@ -109,7 +110,10 @@ bool RunPlay(store::OConfig& config, const PlayOptions& options, PlayStats& stat
   }
 
   const auto start = std::chrono::steady_clock::now();
+  board::CTurnHistory history;
   for (int game = 0; game < options.games; ++game) {
+    history.Clear();
+    const int64_t turnsBefore = stats.turns;
     board::CXGenericGridEx& board =
         harness.BuildGame(config, options.prefix, 1, options.seed + static_cast<uint64_t>(game));
     const int64_t firstTick = harness.Ticks();
@@ -117,6 +121,7 @@ bool RunPlay(store::OConfig& config, const PlayOptions& options, PlayStats& stat
     bool turnRunning = false;
     auto endTurn = [&] {
       if (!turnRunning) return;
+      if (options.history) history.EndTurn(board, {board.GetScore(), stats.turns - turnsBefore, {}});
       const int passes = board.passCount - passesBefore;
       stats.passes += passes;
       stats.longestCascade = std::max(stats.longestCascade, passes);
@@ -150,6 +155,7 @@ bool RunPlay(store::OConfig& config, const PlayOptions& options, PlayStats& stat
         ++stats.endedNoMove;
         break;
       }
+      if (options.history) history.BeginTurn(board, {board.GetScore(), stats.turns - turnsBefore, {}});
       harness.PressTurn(move->topLeft, move->clockwise);
       if (board.State() == board::BoardState::Idle) {
         error = "game " + std::to_string(game + 1) + ": the board refused the turn of block " +
@@ -161,6 +167,14 @@ bool RunPlay(store::OConfig& config, const PlayOptions& options, PlayStats& stat
       turnRunning = true;
     }
     endTurn();
+    if (options.history) {
+      const int64_t turns = stats.turns - turnsBefore;
+      if (turns > stats.longestGameTurns) {
+        stats.longestGameTurns = turns;
+        stats.longestGameHistoryBytes = history.Bytes();
+      }
+      stats.mostHistoryBytes = std::max(stats.mostHistoryBytes, history.Bytes());
+    }
     stats.scores.push_back(board.GetScore());
     ++stats.games;
   }
@@ -197,7 +211,13 @@ std::string PlayStatsJson(const PlayOptions& options, const PlayStats& stats) {
   line += ", \"longest_cascade\": " + std::to_string(stats.longestCascade);
   line += ", \"ticks\": " + std::to_string(stats.ticks);
   line += ", \"seconds\": " + Number(stats.seconds);
-  line += ", \"speedup\": " + Number(speed) + "}";
+  line += ", \"speedup\": " + Number(speed);
+  if (options.history) {
+    line += ", \"longest_game_turns\": " + std::to_string(stats.longestGameTurns);
+    line += ", \"longest_game_history_bytes\": " + std::to_string(stats.longestGameHistoryBytes);
+    line += ", \"most_history_bytes\": " + std::to_string(stats.mostHistoryBytes);
+  }
+  line += "}";
   return line;
 }
 

@@ -19,7 +19,7 @@ class OConfig;
 namespace sim {
 
 enum class Bot {
-  Demo,    // the demonstration board's search: the first turn that makes a group
+  Demo,    // the move search's first turn that makes a group (the hint's turn)
   Greedy,  // the turn whose own groups score most (ties: the first)
   // Greedy while a single turn scores; otherwise the first turn of a pair
   // whose second turn scores (a player setting a group up). Its games end
@@ -33,6 +33,7 @@ struct PlayOptions {
   uint64_t seed = 0;  // the clock of game i is seed + i
   Bot bot = Bot::Demo;
   int64_t tickLimit = 10000000;  // per game
+  bool history = false;  // record every turn for undo, as the game does, and measure it
 };
 
 struct PlayStats {
@@ -48,6 +49,11 @@ struct PlayStats {
   int longestCascade = 0;   // most collapse passes after one turn
   int64_t ticks = 0;        // board ticks, all games
   double seconds = 0;       // wall time, all games
+  // With the history recorded: the game with the most turns, and the bytes
+  // its history held when it ended; the most any game's history held.
+  int64_t longestGameTurns = 0;
+  size_t longestGameHistoryBytes = 0;
+  size_t mostHistoryBytes = 0;
 };
 
 // The bot's choice on a board of colours, or nothing when no turn (for
