@@ -129,7 +129,10 @@ void BattleField::DeleteBoard() {
 }
 
 bool BattleField::ShowingFinishedBoard() const {
-  return boardPtr && !gameOver && !DemoRunning() && boardPtr->IsFinished();
+  // A click judges the board before its turn: a board found stuck then is
+  // only shown once that turn and its cascade have come to rest.
+  return boardPtr && !gameOver && !DemoRunning() && boardPtr->IsFinished() &&
+         boardPtr->State() == board::BoardState::Idle;
 }
 
 void BattleField::Tick(uint32_t elapsedMs) {
