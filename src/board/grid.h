@@ -73,6 +73,17 @@ inline constexpr uint32_t kNoGarden = 0;
 // millisecond clock, or 1 when those are all 0.
 uint32_t GardenNumberFromClock(uint64_t clockMs);
 
+// A group that just scored, for whoever shows the points on the board: the
+// middle of its cells in panel pixels, the points it added to the score and
+// the round of the turn it vanished in (1 for the groups the turn itself
+// made, 2 for the first cascade, ...).
+struct GroupScored {
+  int x = 0;
+  int y = 0;
+  int64_t points = 0;
+  int round = 1;
+};
+
 // Where the board puts the action button and the hidden collection widgets.
 inline constexpr int kActionButtonX = 690;
 inline constexpr int kActionButtonY = 520;
@@ -212,6 +223,10 @@ class CGenericGrid {
   // speed), so that the whole board runs faster or slower as one. Set it
   // with SetPace.
   double pace = 1.0;
+  // Called for every group that scores, as its points are added (never
+  // for the groups of a deal or of the demonstration, which score
+  // nothing); unset: nobody is told.
+  std::function<void(const GroupScored&)> onGroupScored;
 
  protected:
   // Sprite `index` of a list, or null past its end.

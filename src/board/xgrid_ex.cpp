@@ -22,6 +22,25 @@ constexpr double kTurningBackingZ = -9;
 // gaps around its block.
 constexpr double kOutlineZ = 0.5;
 
+// The middle of a group's cells, in pixels, with what it scored.
+GroupScored ScoredGroup(const Geometry& g, const FoundGroup& group, int64_t points, int32_t cascade) {
+  GroupScored scored;
+  scored.points = points;
+  scored.round = cascade < INT32_MAX ? cascade + 1 : cascade;
+  if (group.cells.empty()) return scored;
+  int64_t sumX = 0, sumY = 0;
+  for (int cell : group.cells) {
+    int x = 0, y = 0;
+    CellToPixel(g, cell, x, y);
+    sumX += x;
+    sumY += y;
+  }
+  const int64_t n = static_cast<int64_t>(group.cells.size());
+  scored.x = static_cast<int>(sumX / n) + g.cellWidth / 2;
+  scored.y = static_cast<int>(sumY / n) + g.cellHeight / 2;
+  return scored;
+}
+
 }  // namespace
 
 CXGenericGridEx::CXGenericGridEx(engine::OEngine* targetPanel, const SpriteList* ballSprites,
@@ -284,7 +303,11 @@ bool CXGenericGridEx::FindGroups(bool) {
     state = static_cast<uint8_t>(BoardState::Removing);
     if (scoringOn) {
       const int size = static_cast<int>(group.cells.size());
+      const int32_t before = score;
       score = AddScore(score, GroupScore(startScore, scoreStep, size, groupSize, cascadeCount));
+      if (onGroupScored) {
+        onGroupScored(ScoredGroup(GetGeometry(), group, int64_t{score} - before, cascadeCount));
+      }
     }
     AddBurst(group.color);
   }

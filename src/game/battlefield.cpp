@@ -116,9 +116,25 @@ void BattleField::WireBoard() {
   boardPtr->outlineSprite = outlineSprite_.get();
   boardPtr->SetPace(BoardPace(gameSpeed));
   boardPtr->playSound = [](int effect, bool) { resources::PlaySoundEffect(effect); };
+  if (!DemoRunning()) {
+    boardPtr->onGroupScored = [this](const board::GroupScored& group) { feedback_.Add(group); };
+  }
 }
 
-void BattleField::DeleteBoard() { boardPtr.reset(); }
+void BattleField::DeleteBoard() {
+  // The texts belong to the board's groups; a new, resumed or undone board
+  // starts without them.
+  feedback_.Clear();
+  finishedMs_ = 0;
+  boardPtr.reset();
+}
+
+bool BattleField::ShowingFinishedBoard() const {
+  // A click judges the board before its turn: a board found stuck then is
+  // only shown once that turn and its cascade have come to rest.
+  return boardPtr && !gameOver && !DemoRunning() && boardPtr->IsFinished() &&
+         boardPtr->State() == board::BoardState::Idle;
+}
 
 void BattleField::Tick(uint32_t elapsedMs) {
   SortClips();
@@ -139,12 +155,14 @@ void BattleField::Tick(uint32_t elapsedMs) {
       break;
     }
   }
+  feedback_.Step(pace);
   if (boardPtr->GetScore() != score) score = boardPtr->GetScore();
+  const bool finished = ShowingFinishedBoard();
   // The highlight comes back once a turn (and its cascade) is over, and on
   // every new board: at the keyboard's block, or at the block under the
   // pointer, which has not moved meanwhile.
   const bool idle = boardPtr->State() == board::BoardState::Idle;
-  if (!paused && idle && (!boardWasIdle_ || highlightedBoard_ != boardPtr.get())) {
+  if (!paused && !finished && idle && (!boardWasIdle_ || highlightedBoard_ != boardPtr.get())) {
     if (keyboardOn_) {
       ShowKeyboardBlock();
     } else if (pointerKnown_) {
@@ -154,11 +172,19 @@ void BattleField::Tick(uint32_t elapsedMs) {
   }
   boardWasIdle_ = idle;
   boardPtr->UpdateOutline();
+  // No block offers itself on a board that can take no more turns.
+  if (finished && boardPtr->outline) boardPtr->outline->visible = false;
   if (!boardPtr->IsFinished()) return;
   if (DemoRunning()) {
     StartDemo();
-  } else if (!gameOver) {
-    GameOver();
+  } else if (finished) {
+    // The last cascade has come to rest; the garden stays in view a
+    // moment, and until its last points have faded, before the dialog.
+    finishedMs_ += elapsedMs;
+    if (finishedMs_ >= kFinishedBoardMs && feedback_.Texts().empty()) {
+      finishedMs_ = 0;
+      GameOver();
+    }
   }
 }
 
@@ -168,27 +194,34 @@ engine::OClipControl* BattleField::OnMouseMove(int x, int y) {
   pointerKnown_ = true;
   pointerX_ = x;
   pointerY_ = y;
-  if (boardPtr) boardPtr->OnMouseMove(x, y);
+  if (boardPtr && !ShowingFinishedBoard()) boardPtr->OnMouseMove(x, y);
   return AGameWnd::OnMouseMove(x, y);
 }
 
+// While the finished board is in view the screen takes no clicks and no
+// keys: nothing may turn, pause or start while the game is ending (the
+// window's own keys still act).
 engine::OClipControl* BattleField::OnRButtonDown(int x, int y) {
+  if (ShowingFinishedBoard()) return nullptr;
   if (boardPtr) boardPtr->OnRButtonDown(x, y);
   return engine::OEngine::OnRButtonDown(x, y);
 }
 
 engine::OClipControl* BattleField::OnLButtonDown(int x, int y) {
+  if (ShowingFinishedBoard()) return nullptr;
   if (boardPtr) boardPtr->OnLButtonDown(x, y);
   return AGameWnd::OnLButtonDown(x, y);
 }
 
 engine::OClipControl* BattleField::OnLButtonUp(int x, int y) {
+  if (ShowingFinishedBoard()) return nullptr;
   engine::OClipControl* control = AGameWnd::OnLButtonUp(x, y);
   if (boardPtr) boardPtr->OnCommand(control);
   return control;
 }
 
 int BattleField::OnKeyDown(int key, int modifiers) {
+  if (ShowingFinishedBoard()) return 0;
   // Any key resumes a paused game, and that is all the press does.
   if (paused) return AGameWnd::OnKeyDown(key, modifiers);
   int dx = 0;

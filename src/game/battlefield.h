@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/grid.h"
+#include "game/feedback.h"
 #include "game/game_wnd.h"
 #include "game/keyboard.h"
 #include "store/config.h"
@@ -39,6 +40,12 @@ std::string BoardKeyPrefix(int difficulty);
 // the bar count as its nearest end.
 inline constexpr int kMiddleGameSpeed = 2;
 double BoardPace(int gameSpeed);
+
+// How long a finished board stays in view before the game-over dialog,
+// in real time: it is the player's moment to look, not an animation, so
+// the game speed does not change it. The dialog also waits for the last
+// points to fade.
+inline constexpr uint32_t kFinishedBoardMs = 1500;
 
 // Whether the configuration can build a board for every difficulty at
 // level 1; on false `problem` says which group and why.
@@ -81,6 +88,12 @@ class BattleField : public AGameWnd {
   // The block the keyboard highlights; unset until an arrow key is used,
   // and again once the mouse moves.
   BlockCursor KeyboardBlock() const { return keyboardOn_ ? cursor_ : BlockCursor{}; }
+  // The points and cascade rounds rising from the groups of the game's
+  // board (never the demonstration's).
+  const AScoreFeedback& Feedback() const { return feedback_; }
+  // The game's board is finished and stays in view, untouchable, before
+  // the game-over dialog covers it.
+  bool ShowingFinishedBoard() const;
 
   // Fields, in their fixed order.
   store::OConfig pauseTree;
@@ -118,6 +131,9 @@ class BattleField : public AGameWnd {
   int pointerY_ = 0;
   // The outline sprite the boards copy; null when its file is missing.
   std::unique_ptr<graphics::OClip> outlineSprite_;
+  AScoreFeedback feedback_{this};
+  // How long the finished board has been in view.
+  uint32_t finishedMs_ = 0;
 };
 
 }  // namespace game

@@ -68,6 +68,11 @@ constexpr double kMarkDepth = -200;
 constexpr int kDifficultyY = 42;
 constexpr double kDifficultyDepth = -5;
 
+// The look button sits in the game-over frame's bottom right corner, clear
+// of the OK button and the name entry.
+constexpr int kEyeMargin = 16;
+constexpr double kEyeDepth = -4;
+
 // A picture of the data folder the dialogs lay over their frames, loaded
 // the way the score digits are; null (nothing shown) when it is missing.
 std::unique_ptr<graphics::OClip> LoadPart(const char* file, std::string_view consequence) {
@@ -175,6 +180,15 @@ bool AGameOverWnd::Init() {
   title_ = AddClip(CopyClip(host_.BackgroundClip(kTitles), 0, kTitleY, 0));
   if (auto plate = LoadPart(kPlateFile, "the score stands without its plate")) plate_ = AddClip(std::move(plate));
   ShowScore(8, 160, 140, 2);
+  auto eye = std::make_unique<engine::OClipButton>();
+  if (eye->Load(kEyeButtonFile)) {
+    eye->SetFrame(0, engine::OClipButton::kNormal);
+    eye->pixelExact = true;
+    Place(eye.get(), frameWidth - eye->width - kEyeMargin, frameHeight - eye->height - kEyeMargin, kEyeDepth);
+    eye_ = static_cast<engine::OClipButton*>(AddControl(std::move(eye)));
+  } else {
+    store::WarnDataFile(kEyeButtonFile, "the dialog has no look button (F5 still hides it)");
+  }
   SortClips();
   return true;
 }
@@ -202,6 +216,8 @@ void AGameOverWnd::DropNameEntry() {
 }
 
 void AGameOverWnd::Show(engine::OEngine** currentSlot) {
+  heldKey_ = false;
+  heldButton_ = false;
   host_.SetNewGameRequest(true);
   const bool qualifies = ScoreQualifies(host_.Scores(), CategoryCode(host_), host_.Score());
   DropNameEntry();
@@ -268,6 +284,13 @@ void AGameOverWnd::OnOk() {
 // Typing a name in front of the offered one would store both run together
 // ("TesterAnonymous"), so the offered name is replaced by the first edit.
 int AGameOverWnd::OnKeyDown(int key, int modifiers) {
+  if (key == kKeyF5) {
+    // Held, the key repeats: only the first press changes anything.
+    const bool wasHidden = Hidden();
+    heldKey_ = true;
+    UpdateHidden(wasHidden);
+    return 0;
+  }
   if (nameEdit_ && nameOffered_) {
     const bool paste = (key == engine::kKeyV && (modifiers & platform::kModCtrl)) ||
                        ((key == engine::kKeyInsert || key == engine::kKeyNumPad0) &&
@@ -293,6 +316,50 @@ void AGameOverWnd::OnChar(int ch, int modifiers) {
     if (ch == engine::kKeyBackspace) return;
   }
   AFramedWnd::OnChar(ch, modifiers);
+}
+
+int AGameOverWnd::OnKeyUp(int key, int modifiers) {
+  if (key == kKeyF5) {
+    const bool wasHidden = Hidden();
+    heldKey_ = false;
+    UpdateHidden(wasHidden);
+    return 0;
+  }
+  return AFramedWnd::OnKeyUp(key, modifiers);
+}
+
+engine::OClipControl* AGameOverWnd::OnLButtonDown(int x, int y) {
+  engine::OClipControl* hit = AFramedWnd::OnLButtonDown(x, y);
+  if (hit && hit == eye_) {
+    const bool wasHidden = Hidden();
+    heldButton_ = true;
+    UpdateHidden(wasHidden);
+  }
+  return hit;
+}
+
+engine::OClipControl* AGameOverWnd::OnLButtonUp(int x, int y) {
+  // Released anywhere, the button gives the dialog back.
+  const bool wasHidden = Hidden();
+  heldButton_ = false;
+  UpdateHidden(wasHidden);
+  return AFramedWnd::OnLButtonUp(x, y);
+}
+
+void AGameOverWnd::UpdateHidden(bool wasHidden) {
+  if (!bitmap || wasHidden == Hidden()) return;
+  if (Hidden()) {
+    // The panels underneath paint the window over the dialog's place.
+    RepaintBelow();
+  } else {
+    RedrawAll();
+  }
+}
+
+void AGameOverWnd::Tick(uint32_t elapsedMs) {
+  // The clips go on (the caret blinks on), but nothing reaches the window.
+  if (Hidden()) skipNextDraw = true;
+  AFramedWnd::Tick(elapsedMs);
 }
 
 void AGameOverWnd::OnCancel() {

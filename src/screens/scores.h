@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/framed.h"
+#include "platform/keys.h"
 #include "screens/host.h"
 
 namespace text {
@@ -30,6 +31,12 @@ inline constexpr int kTopTenRows = 10;
 // Fillers added for the current code whenever the list is shown or
 // cleared, so that it always has ten rows.
 inline constexpr int kFillerCount = 11;
+
+// F5, held down in the game-over dialog, hides the dialog so the finished
+// board shows; a function key, so the name entry never takes it.
+using platform::kKeyF5;
+// The look button of the game-over dialog, loaded by its own name.
+inline constexpr char kEyeButtonFile[] = "clp/eye.clp";
 
 // The category code of the host's game kind and difficulty.
 std::string CategoryCode(const ScreenHost& host);
@@ -60,6 +67,14 @@ class AGameOverWnd : public engine::AFramedWnd {
   // editing, and Enter takes it as it stands.
   int OnKeyDown(int key, int modifiers) override;
   void OnChar(int ch, int modifiers) override;
+  // F5 held, or the look button held down: the dialog is not drawn and the
+  // board underneath shows as the game left it; letting go brings the
+  // dialog back.
+  int OnKeyUp(int key, int modifiers) override;
+  engine::OClipControl* OnLButtonDown(int x, int y) override;
+  engine::OClipControl* OnLButtonUp(int x, int y) override;
+  // While hidden the dialog draws nothing.
+  void Tick(uint32_t elapsedMs) override;
 
   // The name entry and the title; null while no name is asked for.
   engine::OClipEdit* NameEdit() const { return nameEdit_; }
@@ -73,9 +88,16 @@ class AGameOverWnd : public engine::AFramedWnd {
   // Today's date; tests fix it.
   std::function<std::tm()> localTime;
 
+  // The look button (null without its picture) and whether the dialog
+  // stands aside now.
+  engine::OClipButton* EyeButton() const { return eye_; }
+  bool Hidden() const { return heldKey_ || heldButton_; }
+
  private:
   void DropNameEntry();
   void ShowScore(int digits, int x, int y, int spacing);
+  // Hides or shows the dialog after a change of what is held.
+  void UpdateHidden(bool wasHidden);
 
   ScreenHost& host_;
   graphics::OClip* title_ = nullptr;
@@ -85,6 +107,9 @@ class AGameOverWnd : public engine::AFramedWnd {
   bool nameOffered_ = false;
   graphics::OClip* backing_ = nullptr;
   graphics::OClip* plate_ = nullptr;
+  engine::OClipButton* eye_ = nullptr;
+  bool heldKey_ = false;
+  bool heldButton_ = false;
 };
 
 class ATop10Wnd : public engine::AFramedWnd {

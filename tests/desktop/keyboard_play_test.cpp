@@ -195,7 +195,8 @@ TEST_F(KeyboardPlay, AWholeGameFromTheIntroToTheFarewellScreen) {
   int ticks = 0;
   constexpr int kTickLimit = 60000;
   while (OnGameScreen() && ticks < kTickLimit) {
-    if (!Idle()) {
+    // A finished board stays in view a moment before the dialog.
+    if (!Idle() || Screen().ShowingFinishedBoard()) {
       Ticks(1);
       ++ticks;
       continue;
