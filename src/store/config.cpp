@@ -132,7 +132,7 @@ class TextReader {
   // it. A list that is not followed by at least one more character is lost.
   bool ReadList(std::string& list) {
     const size_t n = text_.size();
-    list = "{";
+    list.assign(1, '{');
     bool inside = false;
     while (pos_ < n) {
       const char c = text_[pos_];
