@@ -117,7 +117,10 @@ void BattleField::WireBoard() {
   boardPtr->playSound = [](int effect, bool) { resources::PlaySoundEffect(effect); };
 }
 
-void BattleField::DeleteBoard() { boardPtr.reset(); }
+void BattleField::DeleteBoard() {
+  boardPtr.reset();
+  turnRunning_ = false;
+}
 
 void BattleField::Tick(uint32_t elapsedMs) {
   SortClips();
@@ -127,6 +130,15 @@ void BattleField::Tick(uint32_t elapsedMs) {
   // balls' paths and frame animations follow the same pace, so turns,
   // fading groups, rising and centring balls and the demonstration all
   // keep step.
+  // A turn the player started since the last tick: the board left its
+  // rest for a quarter turn.
+  const board::BoardState before = boardPtr->State();
+  if (!turnRunning_ && !DemoRunning() &&
+      (before == board::BoardState::TurningClockwise || before == board::BoardState::TurningCounter)) {
+    turnRunning_ = true;
+    turnStartPasses_ = boardPtr->passCount;
+    OnPlayerTurnStart();
+  }
   const double pace = BoardPace(gameSpeed);
   boardPtr->SetPace(pace);
   boardSteps_ += pace;
@@ -143,6 +155,11 @@ void BattleField::Tick(uint32_t elapsedMs) {
   // every new board: at the keyboard's block, or at the block under the
   // pointer, which has not moved meanwhile.
   const bool idle = boardPtr->State() == board::BoardState::Idle;
+  if (turnRunning_ && idle) {
+    // The turn and its whole cascade are over.
+    turnRunning_ = false;
+    OnPlayerTurnEnd(boardPtr->passCount - turnStartPasses_);
+  }
   if (!paused && idle && (!boardWasIdle_ || highlightedBoard_ != boardPtr.get())) {
     if (keyboardOn_) {
       ShowKeyboardBlock();
@@ -202,6 +219,9 @@ int BattleField::OnKeyDown(int key, int modifiers) {
     case kKeyP: PressButton(kPauseButton); return 0;
     case kKeyN: PressButton(kNewGameButton); return 0;
     case kKeyEscape: PressButton(kExitButton); return 0;
+    case kKeyS:
+      if (host) host->ShowDialog(Dialog::Statistics);
+      return 0;
     default: return AGameWnd::OnKeyDown(key, modifiers);
   }
   if (!boardPtr) return 0;
@@ -305,6 +325,7 @@ void BattleField::SaveBoard(store::OConfig* tree) {
   if (!boardPtr || !tree) return;
   boardPtr->SaveGame(tree);
   tree->SetInt(kLevelKey, level);
+  SaveGameRecord(*tree);
 }
 
 bool BattleField::LoadBoard(store::OConfig* tree) {
@@ -324,6 +345,7 @@ bool BattleField::LoadBoard(store::OConfig* tree) {
     DeleteBoard();
     return false;
   }
+  LoadGameRecord(*tree);
   return true;
 }
 

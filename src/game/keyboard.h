@@ -22,6 +22,7 @@ inline constexpr int kKeyRight = 39;
 inline constexpr int kKeyDown = 40;
 inline constexpr int kKeyN = 'N';
 inline constexpr int kKeyP = 'P';
+inline constexpr int kKeyS = 'S';
 
 // A block by the column and row of its top-left cell.
 struct BlockCursor {
