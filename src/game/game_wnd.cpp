@@ -58,10 +58,10 @@ constexpr int kIndicatorBackground = 4;
 constexpr int kPauseLeftBackground = 3;
 constexpr int kPauseRightBackground = 2;
 
-// The mark of an assisted game, under the score beside the difficulty.
+// The mark of an assisted game, in the score panel's top left corner.
 constexpr char kAssistedMarkFile[] = "clp/assisted.clp";
-constexpr int kAssistedMarkX = 612;
-constexpr int kAssistedMarkY = 466;
+constexpr int kAssistedMarkX = 609;
+constexpr int kAssistedMarkY = 420;
 constexpr double kAssistedMarkDepth = -6;
 // A tick longer than this (the machine slept, the window was dragged)
 // counts as this much play.
