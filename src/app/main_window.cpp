@@ -106,9 +106,12 @@ bool OMainWindow::OnCreate() {
   restartDialog = BuildDialog<screens::ARestartWnd>(this, 7);
   clearTopTenDialog = BuildDialog<screens::AClearTop10Wnd>(this, 4);
   exitDialog = BuildDialog<screens::AExitWnd>(this, 5);
+  // Its own picture is drawn to the size of the top ten's question.
+  clearStatisticsDialog = BuildDialog<screens::AClearStatisticsWnd>(this, screens::kClearTopTenFrame);
   for (engine::OEngine* panel : {helpDialog.get(), gameOverDialog.get(), optionsDialog.get(),
                                  advertisement.get(), topTenDialog.get(), restartDialog.get(),
-                                 clearTopTenDialog.get(), exitDialog.get()}) {
+                                 clearTopTenDialog.get(), exitDialog.get(),
+                                 clearStatisticsDialog.get()}) {
     DressPanel(panel, engine::kDrawDirty, 0);
   }
 
@@ -133,6 +136,7 @@ void OMainWindow::OnDestroy() {
   topTenDialog.reset();
   optionsDialog.reset();
   advertisement.reset();
+  clearStatisticsDialog.reset();
   resources::FreeButtonClips();
   resources::FreeBackgroundClips();
   resources::FreeFrameClips();
@@ -264,6 +268,7 @@ void OMainWindow::ShowGameOverDialog() { ShowPlaced(gameOverDialog.get()); }
 void OMainWindow::ShowClearTopTenDialog() { ShowPlaced(clearTopTenDialog.get()); }
 void OMainWindow::ShowRestartDialog() { ShowPlaced(restartDialog.get()); }
 void OMainWindow::ShowExitDialog() { ShowPlaced(exitDialog.get()); }
+void OMainWindow::ShowClearStatisticsDialog() { ShowPlaced(clearStatisticsDialog.get()); }
 
 namespace {
 
@@ -276,6 +281,7 @@ std::unique_ptr<engine::OEngine> OMainWindow::*DialogSlot(game::Dialog which) {
     case game::Dialog::GameOver: return &OMainWindow::gameOverDialog;
     case game::Dialog::Restart: return &OMainWindow::restartDialog;
     case game::Dialog::Exit: return &OMainWindow::exitDialog;
+    case game::Dialog::Statistics: return &OMainWindow::topTenDialog;
   }
   return nullptr;
 }
@@ -286,6 +292,11 @@ bool OMainWindow::ShowDialog(game::Dialog which) {
   auto slot = DialogSlot(which);
   if (!slot || !(this->*slot)) return false;
   ShowPlaced((this->*slot).get());
+  if (which == game::Dialog::Statistics) {
+    if (auto* topTen = dynamic_cast<screens::ATop10Wnd*>((this->*slot).get())) {
+      topTen->ShowPage(screens::TopTenPage::Statistics);
+    }
+  }
   return true;
 }
 

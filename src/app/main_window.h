@@ -62,6 +62,7 @@ class OMainWindow : public OWindow, public game::GameHost {
   void ShowClearTopTenDialog();
   void ShowRestartDialog();
   void ShowExitDialog();
+  void ShowClearStatisticsDialog();
   // The farewell screen places itself when it is shown.
   void ShowAdvertisement();
 
@@ -104,6 +105,10 @@ class OMainWindow : public OWindow, public game::GameHost {
   bool quitRequested = false;               // the farewell screen's exit button
 
   bool stopRequested = false;
+
+  // The question before the statistics are cleared, built and freed with
+  // the other dialogs.
+  std::unique_ptr<engine::OEngine> clearStatisticsDialog;
 
  private:
   // Gives a panel its drawing mode and background after its Init.

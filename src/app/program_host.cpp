@@ -47,6 +47,10 @@ store::TScoresTable& ProgramHost::Scores() { return Screen().scoreTable; }
 void ProgramHost::SaveSettings() { Screen().SaveSettings(); }
 void ProgramHost::SetNewGameRequest(bool request) { Screen().newGameRequested = request; }
 void ProgramHost::SetGameOver(bool over) { Screen().gameOver = over; }
+bool ProgramHost::GameAssisted() const { return Screen().assisted; }
+store::TStatistics& ProgramHost::Statistics() { return Screen().statistics; }
+void ProgramHost::ClearStatistics() { Screen().ClearStatistics(); }
+void ProgramHost::ShowClearStatisticsDialog() { Main().ShowClearStatisticsDialog(); }
 
 bool ProgramHost::EffectsEnabled() const { return resources::SoundPlayer().IsEnabled(); }
 void ProgramHost::SetEffectsEnabled(bool enabled) { resources::SoundPlayer().SetEnabled(enabled); }

@@ -36,6 +36,10 @@ class ProgramHost : public screens::ScreenHost {
   void SaveSettings() override;
   void SetNewGameRequest(bool request) override;
   void SetGameOver(bool over) override;
+  bool GameAssisted() const override;
+  store::TStatistics& Statistics() override;
+  void ClearStatistics() override;
+  void ShowClearStatisticsDialog() override;
 
   bool EffectsEnabled() const override;
   void SetEffectsEnabled(bool enabled) override;

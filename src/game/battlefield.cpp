@@ -127,6 +127,7 @@ void BattleField::DeleteBoard() {
   feedback_.Clear();
   finishedMs_ = 0;
   boardPtr.reset();
+  turnRunning_ = false;
 }
 
 bool BattleField::ShowingFinishedBoard() const {
@@ -144,6 +145,15 @@ void BattleField::Tick(uint32_t elapsedMs) {
   // balls' paths and frame animations follow the same pace, so turns,
   // fading groups, rising and centring balls and the demonstration all
   // keep step.
+  // A turn the player started since the last tick: the board left its
+  // rest for a quarter turn.
+  const board::BoardState before = boardPtr->State();
+  if (!turnRunning_ && !DemoRunning() &&
+      (before == board::BoardState::TurningClockwise || before == board::BoardState::TurningCounter)) {
+    turnRunning_ = true;
+    turnStartPasses_ = boardPtr->passCount;
+    OnPlayerTurnStart();
+  }
   const double pace = BoardPace(gameSpeed);
   boardPtr->SetPace(pace);
   boardSteps_ += pace;
@@ -162,6 +172,11 @@ void BattleField::Tick(uint32_t elapsedMs) {
   // every new board: at the keyboard's block, or at the block under the
   // pointer, which has not moved meanwhile.
   const bool idle = boardPtr->State() == board::BoardState::Idle;
+  if (turnRunning_ && idle) {
+    // The turn and its whole cascade are over.
+    turnRunning_ = false;
+    OnPlayerTurnEnd(boardPtr->passCount - turnStartPasses_);
+  }
   if (!paused && !finished && idle && (!boardWasIdle_ || highlightedBoard_ != boardPtr.get())) {
     if (keyboardOn_) {
       ShowKeyboardBlock();
@@ -236,6 +251,9 @@ int BattleField::OnKeyDown(int key, int modifiers) {
     case kKeyP: PressButton(kPauseButton); return 0;
     case kKeyN: PressButton(kNewGameButton); return 0;
     case kKeyEscape: PressButton(kExitButton); return 0;
+    case kKeyS:
+      if (host) host->ShowDialog(Dialog::Statistics);
+      return 0;
     default: return AGameWnd::OnKeyDown(key, modifiers);
   }
   if (!boardPtr) return 0;
@@ -339,6 +357,7 @@ void BattleField::SaveBoard(store::OConfig* tree) {
   if (!boardPtr || !tree) return;
   boardPtr->SaveGame(tree);
   tree->SetInt(kLevelKey, level);
+  SaveGameRecord(*tree);
 }
 
 bool BattleField::LoadBoard(store::OConfig* tree) {
@@ -358,6 +377,7 @@ bool BattleField::LoadBoard(store::OConfig* tree) {
     DeleteBoard();
     return false;
   }
+  LoadGameRecord(*tree);
   return true;
 }
 

@@ -65,8 +65,8 @@ class BattleField : public AGameWnd {
   engine::OClipControl* OnLButtonUp(int x, int y) override;
   // Keyboard play: arrows move the block highlight, Space or Enter turn
   // the block (with Shift counter-clockwise), P, N and Escape stand for
-  // the pause, new-game and exit buttons. A press that resumes a paused
-  // game does nothing else.
+  // the pause, new-game and exit buttons, S opens the statistics. A press
+  // that resumes a paused game does nothing else.
   int OnKeyDown(int key, int modifiers) override;
   void NewGame() override;
   void SaveSettings() override;
@@ -134,6 +134,10 @@ class BattleField : public AGameWnd {
   AScoreFeedback feedback_{this};
   // How long the finished board has been in view.
   uint32_t finishedMs_ = 0;
+  // A player's turn is under way, and the board's collapse passes when it
+  // began.
+  bool turnRunning_ = false;
+  int32_t turnStartPasses_ = 0;
 };
 
 }  // namespace game

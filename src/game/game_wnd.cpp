@@ -2,6 +2,8 @@
 // the routing of its buttons to the dialogs.
 #include "game/game_wnd.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -56,6 +58,20 @@ constexpr int kIndicatorBackground = 4;
 constexpr int kPauseLeftBackground = 3;
 constexpr int kPauseRightBackground = 2;
 
+// The mark of an assisted game, in the score panel's top left corner.
+constexpr char kAssistedMarkFile[] = "clp/assisted.clp";
+constexpr int kAssistedMarkX = 609;
+constexpr int kAssistedMarkY = 420;
+constexpr double kAssistedMarkDepth = -6;
+// A tick longer than this (the machine slept, the window was dragged)
+// counts as this much play.
+constexpr uint32_t kLongestCountedTick = 1000;
+
+// The keys of the game's own counts in a saved game.
+constexpr char kTurnsKey[] = "gameturns";
+constexpr char kCascadeKey[] = "gamecascade";
+constexpr char kAssistedKey[] = "gameassisted";
+
 // A copy of a shared clip at a place; null when the list has no such clip.
 std::unique_ptr<OClip> CopyOf(const OClip* source, double x, double y, double z) {
   if (!source) return nullptr;
@@ -79,8 +95,10 @@ AGameWnd::AGameWnd(OWindow* owner, int x, int y, int width, int height)
         "starts from the default settings and saves nothing");
   } else {
     settingsPath = folder + store::kSettingsFileName;
+    statisticsPath = folder + store::kStatisticsFileName;
   }
   AGameWnd::LoadSettings(true);
+  statisticsFile.Read(statisticsPath, statistics);
 }
 
 AGameWnd::~AGameWnd() {
@@ -120,6 +138,16 @@ void AGameWnd::BuildScreen() {
 
   scoreDisplay = std::make_unique<text::AClipNum>(this, std::filesystem::path("clp/num.clp"), score, 6,
                                                    645, 448, -3, -100);
+  auto mark = std::make_unique<OClip>();
+  if (mark->Load(kAssistedMarkFile)) {
+    mark->x = kAssistedMarkX;
+    mark->y = kAssistedMarkY;
+    mark->z = kAssistedMarkDepth;
+    mark->visible = false;
+    assistedMark_ = AddClip(std::move(mark));
+  } else {
+    store::WarnDataFile(kAssistedMarkFile, "an assisted game is not marked");
+  }
   LoadSettings(false);
   SelectDifficultyFrame();
   resources::SoundPlayer().SetEnabled(sound);
@@ -149,6 +177,7 @@ void AGameWnd::Tick(uint32_t elapsedMs) {
                      window->height);
     }
   } else {
+    if (!paused && !gameOver) playedMs += std::min(elapsedMs, kLongestCountedTick);
     if (paused || pausedAtExit) {
       blinkMs_ += elapsedMs;
       if (blinkMs_ > kBlinkMs) {
@@ -294,6 +323,14 @@ void AGameWnd::OnChildClosed(engine::OEngine* panel, int result) {
 }
 
 void AGameWnd::NewGame() {
+  // The game left behind keeps the time it was played.
+  AddPlayTimeToStatistics();
+  assisted = false;
+  turnsPlayed = 0;
+  bestCascade = 0;
+  statisticsLevel = difficulty;
+  finishRecorded_ = false;
+  SetAssistedMarkVisible(false);
   optionsSnapshot.Clear();
   if (paused) Resume(true);
   score = 0;
@@ -303,6 +340,7 @@ void AGameWnd::NewGame() {
 }
 
 void AGameWnd::SaveSettings() {
+  AddPlayTimeToStatistics();
   store::GameOptions options;
   options.autosave = autosave;
   options.sound = sound;
@@ -422,6 +460,24 @@ void AGameWnd::Resume(bool restore) {
 }
 
 void AGameWnd::GameOver() {
+  if (!finishRecorded_) {
+    finishRecorded_ = true;
+    store::TFinishedGame game;
+    game.level = statisticsLevel;
+    game.score = score;
+    game.assisted = assisted;
+    game.turns = turnsPlayed;
+    game.bestCascade = bestCascade;
+    game.playedMs = playedMs;
+    game.dailyGarden = store::IsDailyGarden(gardenNumber) ? gardenNumber : 0;
+    playedMs = 0;
+    // A game ended before its first turn (F7) was never counted as begun.
+    const bool begun = turnsPlayed > 0;
+    statisticsFile.Update(statisticsPath, statistics, [game, begun](store::TStatistics& stats) {
+      if (!begun) stats.RecordStart(game.level);
+      stats.RecordFinished(game);
+    });
+  }
   if (scoreDisplay) {
     ShowScore(false);
     scoreDisplay->SetSpinning(false);
@@ -433,6 +489,60 @@ void AGameWnd::GameOver() {
     // Without the dialog there is nobody to start the next game.
     newGameRequested = true;
   }
+}
+
+void AGameWnd::MarkAssisted() {
+  assisted = true;
+  SetAssistedMarkVisible(true);
+}
+
+void AGameWnd::SetAssistedMarkVisible(bool visible) {
+  if (!assistedMark_ || assistedMark_->visible == visible) return;
+  MarkClipArea(assistedMark_);
+  assistedMark_->visible = visible;
+  MarkClipArea(assistedMark_);
+}
+
+void AGameWnd::OnPlayerTurnStart() {
+  // A game counts as begun with its first turn, so that a board dealt at
+  // start-up and left unplayed counts for nothing.
+  if (turnsPlayed == 0) {
+    const int level = statisticsLevel;
+    statisticsFile.Update(statisticsPath, statistics,
+                          [level](store::TStatistics& stats) { stats.RecordStart(level); });
+  }
+  if (turnsPlayed < INT32_MAX) ++turnsPlayed;
+}
+
+void AGameWnd::OnPlayerTurnEnd(int32_t passes) { bestCascade = std::max(bestCascade, passes); }
+
+void AGameWnd::AddPlayTimeToStatistics() {
+  if (playedMs <= 0) return;
+  const int level = statisticsLevel;
+  const int64_t ms = playedMs;
+  playedMs = 0;
+  statisticsFile.Update(statisticsPath, statistics,
+                        [level, ms](store::TStatistics& stats) { stats.AddPlayTime(level, ms); });
+}
+
+void AGameWnd::ClearStatistics() {
+  statisticsFile.Update(statisticsPath, statistics, [](store::TStatistics& stats) { stats.Clear(); });
+}
+
+void AGameWnd::SaveGameRecord(store::OConfig& tree) const {
+  tree.SetInt(kTurnsKey, turnsPlayed);
+  tree.SetInt(kCascadeKey, bestCascade);
+  tree.SetInt(kAssistedKey, assisted ? 1 : 0);
+}
+
+void AGameWnd::LoadGameRecord(store::OConfig& tree) {
+  turnsPlayed = std::max(tree.GetInt(kTurnsKey, 0), 0);
+  bestCascade = std::max(tree.GetInt(kCascadeKey, 0), 0);
+  // Once helped, always helped: only a plain 0 (or none) is unassisted.
+  assisted = tree.GetInt(kAssistedKey, 0) != 0;
+  SetAssistedMarkVisible(assisted);
+  statisticsLevel = difficulty;
+  finishRecorded_ = false;
 }
 
 std::string AGameWnd::CategoryCode() const { return std::to_string(gameKind * 100 + difficulty); }

@@ -17,6 +17,7 @@
 #include "store/config.h"
 #include "store/scores.h"
 #include "store/settings.h"
+#include "store/statistics.h"
 
 namespace text {
 class AClipNum;
@@ -95,6 +96,22 @@ class AGameWnd : public engine::OEngine {
   text::AClipNum* ScoreDisplay() const { return scoreDisplay.get(); }
   // The value the score display was last asked to show.
   int ShownScore() const { return shownScore_; }
+  // The game in play had undo or a hint: it plays on, but its score stays
+  // out of the top ten and its records out of the statistics. Shows the
+  // mark beside the score.
+  void MarkAssisted();
+  graphics::OClip* AssistedMark() const { return assistedMark_; }
+  // A player's turn began, or ended after `passes` collapse passes.
+  void OnPlayerTurnStart();
+  void OnPlayerTurnEnd(int32_t passes);
+  // Adds the time of the game in play not yet counted to the statistics.
+  void AddPlayTimeToStatistics();
+  // Empties the statistics and their file.
+  void ClearStatistics();
+  // Writes the game's own counts into a saved game's tree and reads them
+  // back (0 and unassisted when the tree lacks them).
+  void SaveGameRecord(store::OConfig& tree) const;
+  void LoadGameRecord(store::OConfig& tree);
 
   // Fields, in their fixed order.
   std::string playerName;
@@ -136,6 +153,20 @@ class AGameWnd : public engine::OEngine {
   // the screen); null: no dialogs.
   GameHost* host = nullptr;
 
+  // The game in play as the statistics see it.
+  bool assisted = false;       // undo or a hint was used (set with MarkAssisted)
+  uint32_t gardenNumber = 0;   // the board's garden; 0 unknown
+  int32_t turnsPlayed = 0;
+  int32_t bestCascade = 0;     // most collapse passes of one turn
+  int64_t playedMs = 0;        // time in play not yet added to the statistics
+  int32_t statisticsLevel = 0; // the difficulty the game was dealt at
+
+  // The player's statistics, "Vernalia.stats" beside the settings file
+  // (empty path: kept in memory only).
+  store::TStatistics statistics;
+  store::OStatisticsFile statisticsFile;
+  std::string statisticsPath;
+
  protected:
   // Shows the score on the display (without animation) and remembers it.
   void ShowScore(bool animate);
@@ -146,6 +177,7 @@ class AGameWnd : public engine::OEngine {
  private:
   void SetPauseSpritesVisible(bool toggle);
   void DropPauseSprites();
+  void SetAssistedMarkVisible(bool visible);
   void WritePostCard();
   // The control's place among the buttons, or kButtonCount.
   int ButtonIndex(const engine::OClipControl* control) const;
@@ -153,6 +185,9 @@ class AGameWnd : public engine::OEngine {
   uint32_t blinkMs_ = 0;
   int shownScore_ = 0;
   bool scoreShownOnce_ = false;
+  graphics::OClip* assistedMark_ = nullptr;
+  // The game in play has been counted as finished.
+  bool finishRecorded_ = false;
 };
 
 }  // namespace game

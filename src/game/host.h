@@ -11,7 +11,8 @@ class OEngine;
 
 namespace game {
 
-enum class Dialog { Help, Options, TopTen, GameOver, Restart, Exit };
+// Statistics is the top-ten dialog opened at its statistics page.
+enum class Dialog { Help, Options, TopTen, GameOver, Restart, Exit, Statistics };
 
 class GameHost {
  public:

@@ -19,6 +19,7 @@ using platform::kKeyEscape;
 using platform::kKeyLeft;
 using platform::kKeyN;
 using platform::kKeyP;
+using platform::kKeyS;
 using platform::kKeyRight;
 using platform::kKeyShift;
 using platform::kKeySpace;

@@ -45,6 +45,7 @@ inline constexpr int kKeyH = 'H';
 inline constexpr int kKeyN = 'N';
 inline constexpr int kKeyP = 'P';
 inline constexpr int kKeyR = 'R';
+inline constexpr int kKeyS = 'S';
 inline constexpr int kKeyV = 'V';
 inline constexpr int kKeyY = 'Y';
 inline constexpr int kKeyZ = 'Z';

@@ -15,6 +15,10 @@ inline constexpr int kNoButton = 13;
 inline constexpr int kClearTopTenFrame = 4;
 inline constexpr int kExitFrame = 5;
 inline constexpr int kRestartFrame = 7;
+// The question before the statistics are cleared is a picture of its own,
+// drawn to the size of the other questions (the numbered frames are all
+// taken).
+inline constexpr char kClearStatisticsFrameFile[] = "clp/clear-statistics.clp";
 
 // Results of every dialog: 0 for OK, yes or Enter, 1 for Cancel, no or
 // Escape.
@@ -24,6 +28,11 @@ inline constexpr int kResultCancel = 1;
 class AConfirmWnd : public engine::AFramedWnd {
  public:
   AConfirmWnd(OWindow* owner, ScreenHost& host, int frameIndex, int x, int y, int width,
+              int height);
+  // With a frame read from its own file (relative to the data folder); a
+  // missing one is named on standard error and the question is shown
+  // without its words.
+  AConfirmWnd(OWindow* owner, ScreenHost& host, const char* frameFile, int x, int y, int width,
               int height);
 
   // Yes at (120, height - 70), no at (0, height - 105), both in front of
@@ -40,12 +49,21 @@ class AConfirmWnd : public engine::AFramedWnd {
 
  private:
   int frameIndex_;
+  const char* frameFile_ = nullptr;
 };
 
 class AClearTop10Wnd : public AConfirmWnd {
  public:
   AClearTop10Wnd(OWindow* owner, ScreenHost& host, int x, int y, int width, int height)
       : AConfirmWnd(owner, host, kClearTopTenFrame, x, y, width, height) {}
+};
+
+// Asked by the top ten's statistics page before it clears them; the page
+// clears on yes.
+class AClearStatisticsWnd : public AConfirmWnd {
+ public:
+  AClearStatisticsWnd(OWindow* owner, ScreenHost& host, int x, int y, int width, int height)
+      : AConfirmWnd(owner, host, kClearStatisticsFrameFile, x, y, width, height) {}
 };
 
 class AExitWnd : public AConfirmWnd {

@@ -16,6 +16,7 @@ class OEngine;
 }
 namespace store {
 class TScoresTable;
+struct TStatistics;
 }
 
 namespace screens {
@@ -65,6 +66,15 @@ class ScreenHost {
   // flag.
   virtual void SetNewGameRequest(bool request) = 0;
   virtual void SetGameOver(bool over) = 0;
+  // Whether undo or a hint was used in the game in play: its score never
+  // enters the top ten.
+  virtual bool GameAssisted() const = 0;
+  // The player's statistics as last read or written, and their clearing
+  // (file and all); the question before it is shown by
+  // ShowClearStatisticsDialog.
+  virtual store::TStatistics& Statistics() = 0;
+  virtual void ClearStatistics() = 0;
+  virtual void ShowClearStatisticsDialog() = 0;
 
   // The sound-effect player and the music player; volumes 0 to 65535.
   virtual bool EffectsEnabled() const = 0;

@@ -1,7 +1,10 @@
-// Game over with name entry, the top-ten list.
+// Game over with name entry, the top-ten list and the statistics.
 #include "screens/scores.h"
 
+#include <cinttypes>
+#include <cmath>
 #include <cstdio>
+#include <set>
 #include <string_view>
 
 #include "engine/host.h"
@@ -11,6 +14,7 @@
 #include "screens/parts.h"
 #include "store/notice.h"
 #include "store/scores.h"
+#include "store/statistics.h"
 #include "text/scroll_text.h"
 #include "text/widgets.h"
 
@@ -32,6 +36,11 @@ constexpr char kDigitFile[] = "clp/num.clp";
 constexpr char kPlateFile[] = "clp/plate.clp";
 constexpr char kMarkFile[] = "clp/mark.clp";
 constexpr int kDifficultyNames = 4;  // background clip: frame k names difficulty k
+constexpr char kAssistedMarkFile[] = "clp/assisted.clp";
+constexpr char kStatisticsPageFile[] = "clp/statistics.clp";
+constexpr char kStatisticsButtonFile[] = "clp/statistics-page.clp";
+constexpr char kScoresButtonFile[] = "clp/topten-page.clp";
+using platform::kKeyS;
 
 // Game-over layout.
 constexpr int kTitleY = 90;
@@ -67,6 +76,20 @@ constexpr double kMarkDepth = -200;
 // The difficulty's name stands between the headings, level with them.
 constexpr int kDifficultyY = 42;
 constexpr double kDifficultyDepth = -5;
+// The game-over dialog's mark of an assisted game, under the score.
+constexpr int kAssistedMarkY = 200;
+
+// Statistics layout: the page lies over the frame, a column of bands per
+// difficulty, the daily gardens' dates on bands of their own.
+constexpr double kStatisticsPageDepth = 5;
+constexpr int kColumnX[3] = {172, 246, 320};
+constexpr int kColumnWidth = 68;
+constexpr int kValueHeight = 20;
+constexpr int kStatisticTop = 66;
+constexpr int kStatisticStep = 26;
+constexpr int kDailyTop = 299;
+constexpr int kDateX = 20;
+constexpr int kDateWidth = 140;
 
 // The look button sits in the game-over frame's bottom right corner, clear
 // of the OK button and the name entry.
@@ -153,6 +176,50 @@ std::string ScoreRecord(const std::tm& date, const std::string& name, const std:
   return line;
 }
 
+std::string StatisticValue(const store::TLevelStatistics& level, int row) {
+  // The records come from unassisted finished games only.
+  const bool records = level.finished > 0;
+  switch (row) {
+    case kStartedRow: return std::to_string(level.started);
+    case kFinishedRow: return std::to_string(level.finished);
+    case kAssistedRow: return std::to_string(level.assistedFinished);
+    case kBestScoreRow: return records ? std::to_string(level.bestScore) : "-";
+    case kMeanScoreRow: return records ? std::to_string(std::llround(level.MeanScore())) : "-";
+    case kBestCascadeRow: return records ? std::to_string(level.bestCascade) : "-";
+    case kLongestGameRow: return records ? std::to_string(level.longestGame) : "-";
+    case kTimePlayedRow: {
+      const int64_t minutes = std::max<int64_t>(level.playedMs, 0) / 60000;
+      char text[32];
+      std::snprintf(text, sizeof text, "%" PRId64 ":%02d", minutes / 60, static_cast<int>(minutes % 60));
+      return text;
+    }
+    default: return "";
+  }
+}
+
+std::vector<uint32_t> LatestDailyGardens(const store::TStatistics& stats, int count) {
+  std::set<uint32_t> gardens;
+  for (const store::TLevelStatistics& level : stats.levels) {
+    for (const auto& entry : level.daily) gardens.insert(entry.first);
+  }
+  std::vector<uint32_t> latest;
+  for (auto it = gardens.rbegin(); it != gardens.rend() && static_cast<int>(latest.size()) < count; ++it) {
+    latest.push_back(*it);
+  }
+  return latest;
+}
+
+std::string DailyGardenDate(uint32_t garden) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02u", garden / 10000, garden / 100 % 100, garden % 100);
+  return text;
+}
+
+std::string DailyBest(const store::TLevelStatistics& level, uint32_t garden) {
+  const auto it = level.daily.find(garden);
+  return it == level.daily.end() ? "-" : std::to_string(it->second);
+}
+
 bool ScoreQualifies(const store::TScoresTable& table, const std::string& code, int score) {
   if (score < 1) return false;
   int seen = 0;
@@ -179,6 +246,11 @@ bool AGameOverWnd::Init() {
   AFramedWnd::Init();
   title_ = AddClip(CopyClip(host_.BackgroundClip(kTitles), 0, kTitleY, 0));
   if (auto plate = LoadPart(kPlateFile, "the score stands without its plate")) plate_ = AddClip(std::move(plate));
+  if (auto mark = LoadPart(kAssistedMarkFile, "an assisted game is not marked")) {
+    mark->visible = false;
+    Place(mark.get(), Centred(width, mark->width), kAssistedMarkY, kTitleDepth);
+    assisted_ = AddClip(std::move(mark));
+  }
   ShowScore(8, 160, 140, 2);
   auto eye = std::make_unique<engine::OClipButton>();
   if (eye->Load(kEyeButtonFile)) {
@@ -219,7 +291,11 @@ void AGameOverWnd::Show(engine::OEngine** currentSlot) {
   heldKey_ = false;
   heldButton_ = false;
   host_.SetNewGameRequest(true);
-  const bool qualifies = ScoreQualifies(host_.Scores(), CategoryCode(host_), host_.Score());
+  // A game played with undo or hints shows its score but makes no record.
+  const bool assisted = host_.GameAssisted();
+  const bool qualifies =
+      !assisted && ScoreQualifies(host_.Scores(), CategoryCode(host_), host_.Score());
+  if (assisted_) assisted_->visible = assisted;
   DropNameEntry();
   engine::OClipControl* ok = OkControl();
   const int okHeight = ok ? ok->height : 0;
@@ -410,8 +486,130 @@ bool ATop10Wnd::Init() {
     Place(names.get(), Centred(width, names->width), kDifficultyY, kDifficultyDepth);
     difficulty_ = AddClip(std::move(names));
   }
+
+  // The statistics page: its picture over the frame, the page buttons and
+  // the values, all hidden until the page is turned.
+  if (auto page = LoadPart(kStatisticsPageFile, "the statistics are shown without their page")) {
+    page->visible = false;
+    Place(page.get(), 0, 0, kStatisticsPageDepth);
+    statisticsPage_ = AddClip(std::move(page));
+  }
+  auto pageButton = [&](const char* file, std::string_view consequence) -> engine::OClipControl* {
+    graphics::OClip source;
+    if (!source.Load(file)) {
+      store::WarnDataFile(file, consequence);
+      return nullptr;
+    }
+    auto button = CopyButton(&source, true);
+    button->visible = false;
+    Place(button.get(), kClearX, height - button->height - kListButtonsFromBottom, kListButtonDepth);
+    return AddControl(std::move(button));
+  };
+  toStatistics_ = pageButton(kStatisticsButtonFile, "the statistics open with the S key only");
+  toScores_ = pageButton(kScoresButtonFile, "the top ten comes back with the S key only");
+  const graphics::TextStyle style = RowStyle(false);
+  auto value = [&](int x, int y, int w, int alignment) {
+    auto text = std::make_unique<text::AScrollText>(&style, x, y, w, kValueHeight, "", alignment,
+                                                    true, 0x000000);
+    text->z = kRowDepth;
+    text->stopped = true;
+    text->shadowX = 2;
+    text->shadowY = 2;
+    text->visible = false;
+    return static_cast<text::AScrollText*>(AddClip(std::move(text)));
+  };
+  for (int row = 0; row < kStatisticRows; ++row) {
+    for (int level = 0; level < 3; ++level) {
+      values_[row][level] = value(kColumnX[level], kStatisticTop + kStatisticStep * row, kColumnWidth,
+                                  text::kAlignCenter);
+    }
+  }
+  for (int row = 0; row < kDailyRows; ++row) {
+    const int y = kDailyTop + kStatisticStep * row;
+    dailyDates_[row] = value(kDateX, y, kDateWidth, text::kAlignLeft);
+    for (int level = 0; level < 3; ++level) {
+      daily_[row][level] = value(kColumnX[level], y, kColumnWidth, text::kAlignCenter);
+    }
+  }
   SortClips();
   return true;
+}
+
+text::AScrollText* ATop10Wnd::StatisticText(int row, int level) const {
+  if (row < 0 || row >= kStatisticRows || level < 0 || level >= 3) return nullptr;
+  return values_[row][level];
+}
+
+text::AScrollText* ATop10Wnd::DailyDateText(int row) const {
+  return row >= 0 && row < kDailyRows ? dailyDates_[row] : nullptr;
+}
+
+text::AScrollText* ATop10Wnd::DailyText(int row, int level) const {
+  if (row < 0 || row >= kDailyRows || level < 0 || level >= 3) return nullptr;
+  return daily_[row][level];
+}
+
+void ATop10Wnd::SetVisible(graphics::OClip* clip, bool visible) {
+  if (!clip) return;
+  MarkClipArea(clip);
+  clip->visible = visible;
+  MarkClipArea(clip);
+}
+
+void ATop10Wnd::RefreshStatistics() {
+  const store::TStatistics& stats = host_.Statistics();
+  auto write = [](text::AScrollText* text, const std::string& words, int alignment) {
+    if (!text) return;
+    text->ClearText();
+    text->ParseText(words + " \n ", alignment, false);
+    text->RenderText(0, false);
+  };
+  for (int row = 0; row < kStatisticRows; ++row) {
+    for (int level = 0; level < 3; ++level) {
+      write(values_[row][level], StatisticValue(stats.levels[level], row), text::kAlignCenter);
+    }
+  }
+  const std::vector<uint32_t> gardens = LatestDailyGardens(stats, kDailyRows);
+  for (int row = 0; row < kDailyRows; ++row) {
+    const bool shown = row < static_cast<int>(gardens.size());
+    write(dailyDates_[row], shown ? DailyGardenDate(gardens[row]) : "", text::kAlignLeft);
+    for (int level = 0; level < 3; ++level) {
+      write(daily_[row][level], shown ? DailyBest(stats.levels[level], gardens[row]) : "",
+            text::kAlignCenter);
+    }
+  }
+}
+
+void ATop10Wnd::ShowPage(TopTenPage page) {
+  page_ = page;
+  const bool statistics = page == TopTenPage::Statistics;
+  if (statistics) RefreshStatistics();
+  SetVisible(statisticsPage_, statistics);
+  for (int row = 0; row < kTopTenRows; ++row) {
+    SetVisible(names_[row], !statistics);
+    SetVisible(scores_[row], !statistics);
+  }
+  SetVisible(difficulty_, !statistics);
+  SetVisible(mark_, !statistics && markedRow_ >= 0);
+  for (int row = 0; row < kStatisticRows; ++row) {
+    for (text::AScrollText* text : values_[row]) SetVisible(text, statistics);
+  }
+  for (int row = 0; row < kDailyRows; ++row) {
+    SetVisible(dailyDates_[row], statistics);
+    for (text::AScrollText* text : daily_[row]) SetVisible(text, statistics);
+  }
+  SetVisible(toStatistics_, !statistics);
+  SetVisible(toScores_, statistics);
+  // Clear is offered while there is something to clear.
+  PlaceButtons(statistics ? host_.Statistics() != store::TStatistics{} : anyScore_);
+}
+
+int ATop10Wnd::OnKeyDown(int key, int modifiers) {
+  if (key == kKeyS && modifiers == 0) {
+    ShowPage(page_ == TopTenPage::Scores ? TopTenPage::Statistics : TopTenPage::Scores);
+    return 0;
+  }
+  return AFramedWnd::OnKeyDown(key, modifiers);
 }
 
 void ATop10Wnd::PlaceButtons(bool withClear) {
@@ -423,6 +621,16 @@ void ATop10Wnd::PlaceButtons(bool withClear) {
   if (ok) {
     const int okX = withClear ? kListOkX : Centred(width, ok->width);
     Place(ok, okX, height - ok->height - kListButtonsFromBottom, kListButtonDepth);
+  }
+  // The page button stands between Clear and OK, or in Clear's place.
+  const int clearWidth = clear_ ? clear_->width : 0;
+  for (engine::OClipControl* button : {toStatistics_, toScores_}) {
+    if (!button) continue;
+    MarkClipArea(button);
+    const int x = withClear ? (kClearX + clearWidth + kListOkX - button->width) / 2
+                            : kClearX + (clearWidth - button->width) / 2;
+    Place(button, x, height - button->height - kListButtonsFromBottom, kListButtonDepth);
+    MarkClipArea(button);
   }
 }
 
@@ -449,6 +657,7 @@ void ATop10Wnd::Refresh() {
     value->RenderText(0, false);
   }
   for (int rest = row; rest < kTopTenRows; ++rest) rowScores_[rest] = -1;
+  anyScore_ = anyScore;
   PlaceButtons(anyScore);
   SetMark(-1);
 }
@@ -478,19 +687,33 @@ void ATop10Wnd::Show(engine::OEngine** currentSlot) {
   for (int i = 0; i < kFillerCount; ++i) host_.Scores().AddRow(Filler(kTopTenFiller, code));
   Refresh();
   if (difficulty_) difficulty_->SetFrame(host_.Difficulty());
+  ShowPage(TopTenPage::Scores);
   AFramedWnd::Show(currentSlot);
   host_.SetGameOver(false);
 }
 
 void ATop10Wnd::OnCommand(engine::OClipControl* control) {
   if (control && control == clear_) {
-    host_.ShowClearTopTenDialog();
+    if (page_ == TopTenPage::Statistics) {
+      host_.ShowClearStatisticsDialog();
+    } else {
+      host_.ShowClearTopTenDialog();
+    }
+    return;
+  }
+  if (control && (control == toStatistics_ || control == toScores_)) {
+    ShowPage(control == toStatistics_ ? TopTenPage::Statistics : TopTenPage::Scores);
     return;
   }
   AFramedWnd::OnCommand(control);
 }
 
 void ATop10Wnd::OnChildClosed(engine::OEngine* panel, int result) {
+  if (dynamic_cast<AClearStatisticsWnd*>(panel) && result == kResultOk) {
+    host_.ClearStatistics();
+    ShowPage(TopTenPage::Statistics);
+    return;
+  }
   if (!dynamic_cast<AClearTop10Wnd*>(panel) || result != kResultOk) return;
   const std::string code = CategoryCode(host_);
   host_.Scores().RemoveCategory(code);

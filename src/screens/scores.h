@@ -1,15 +1,17 @@
 // The dialogs of the high-score table. The game-over dialog shows the final
 // score and, when it makes the table, asks for the player's name and stores
-// a record; the top-ten dialog lists the ten best records of the current
-// game kind and difficulty and offers to clear them; the clear question is
-// in confirm.h. Records are grouped by a code, game kind * 100 +
-// difficulty, written in decimal.
+// a record (never for an assisted game); the top-ten dialog lists the ten
+// best records of the current game kind and difficulty and offers to clear
+// them, and on its second page shows the player's statistics; the clear
+// questions are in confirm.h. Records are grouped by a code, game kind *
+// 100 + difficulty, written in decimal.
 #pragma once
 
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/framed.h"
 #include "platform/keys.h"
@@ -19,6 +21,10 @@ namespace text {
 class AClipNum;
 class AScrollText;
 }  // namespace text
+namespace store {
+struct TLevelStatistics;
+struct TStatistics;
+}  // namespace store
 
 namespace screens {
 
@@ -49,6 +55,32 @@ std::string ScoreRecord(const std::tm& date, const std::string& name, const std:
 // not below the eleventh best of that code when there are that many.
 bool ScoreQualifies(const store::TScoresTable& table, const std::string& code, int score);
 
+// The rows of the statistics page, a column per difficulty.
+enum StatisticRow : int {
+  kStartedRow = 0,
+  kFinishedRow,
+  kAssistedRow,
+  kBestScoreRow,
+  kMeanScoreRow,
+  kBestCascadeRow,
+  kLongestGameRow,
+  kTimePlayedRow,
+  kStatisticRows
+};
+// How many daily gardens the page lists, the newest first.
+inline constexpr int kDailyRows = 3;
+
+// What a row shows for one difficulty: a count, the records ("-" before
+// an unassisted game was finished), the mean rounded to a whole score, the
+// time as hours and minutes ("12:05").
+std::string StatisticValue(const store::TLevelStatistics& level, int row);
+// The newest `count` daily gardens any difficulty has a best of.
+std::vector<uint32_t> LatestDailyGardens(const store::TStatistics& stats, int count);
+// A daily garden's date as written on the page: "2026-01-05".
+std::string DailyGardenDate(uint32_t garden);
+// A difficulty's best of a daily garden, "-" without one.
+std::string DailyBest(const store::TLevelStatistics& level, uint32_t garden);
+
 class AGameOverWnd : public engine::AFramedWnd {
  public:
   AGameOverWnd(OWindow* owner, ScreenHost& host, int x, int y, int width, int height);
@@ -75,6 +107,10 @@ class AGameOverWnd : public engine::AFramedWnd {
   engine::OClipControl* OnLButtonUp(int x, int y) override;
   // While hidden the dialog draws nothing.
   void Tick(uint32_t elapsedMs) override;
+
+  // The mark shown under the score of an assisted game; null without its
+  // picture.
+  graphics::OClip* AssistedMark() const { return assisted_; }
 
   // The name entry and the title; null while no name is asked for.
   engine::OClipEdit* NameEdit() const { return nameEdit_; }
@@ -110,7 +146,11 @@ class AGameOverWnd : public engine::AFramedWnd {
   engine::OClipButton* eye_ = nullptr;
   bool heldKey_ = false;
   bool heldButton_ = false;
+  graphics::OClip* assisted_ = nullptr;
 };
+
+// The two pages of the top-ten dialog.
+enum class TopTenPage { Scores, Statistics };
 
 class ATop10Wnd : public engine::AFramedWnd {
  public:
@@ -130,8 +170,25 @@ class ATop10Wnd : public engine::AFramedWnd {
   void OnChildClosed(engine::OEngine* panel, int result) override;
   void OnOk() override { Close(0); }
   void OnCancel() override { Close(1); }
+  // S turns the page.
+  int OnKeyDown(int key, int modifiers) override;
+
+  // Turns to a page (Show opens on the scores). The statistics page shows
+  // the host's statistics as they are then, and its Clear asks before it
+  // clears them.
+  void ShowPage(TopTenPage page);
+  TopTenPage Page() const { return page_; }
 
   engine::OClipControl* ClearButton() const { return clear_; }
+  // The button to the statistics (on the scores page) and back.
+  engine::OClipControl* StatisticsButton() const { return toStatistics_; }
+  engine::OClipControl* ScoresButton() const { return toScores_; }
+  // The page's values: row and difficulty; the dates of the daily gardens
+  // and their bests. Null outside the page.
+  text::AScrollText* StatisticText(int row, int level) const;
+  text::AScrollText* DailyDateText(int row) const;
+  text::AScrollText* DailyText(int row, int level) const;
+  graphics::OClip* StatisticsPicture() const { return statisticsPage_; }
   text::AScrollText* NameText(int row) const { return names_[row]; }
   text::AScrollText* ScoreText(int row) const { return scores_[row]; }
   // The row the mark is on, -1 for none; the mark and the difficulty's
@@ -144,6 +201,8 @@ class ATop10Wnd : public engine::AFramedWnd {
   void Refresh();
   void PlaceButtons(bool withClear);
   void SetMark(int row);
+  void RefreshStatistics();
+  void SetVisible(graphics::OClip* clip, bool visible);
 
   ScreenHost& host_;
   engine::OClipControl* clear_ = nullptr;
@@ -154,6 +213,18 @@ class ATop10Wnd : public engine::AFramedWnd {
   int markedRow_ = -1;
   graphics::OClip* mark_ = nullptr;
   graphics::OClip* difficulty_ = nullptr;
+
+  TopTenPage page_ = TopTenPage::Scores;
+  engine::OClipControl* toStatistics_ = nullptr;
+  engine::OClipControl* toScores_ = nullptr;
+  graphics::OClip* statisticsPage_ = nullptr;
+  text::AScrollText* values_[kStatisticRows][3] = {};
+  text::AScrollText* dailyDates_[kDailyRows] = {};
+  text::AScrollText* daily_[kDailyRows][3] = {};
+  // Whether the scores page has a score (Clear is offered) and the marked
+  // row, kept while the statistics are shown.
+  bool anyScore_ = false;
+  int keptMark_ = -1;
 };
 
 }  // namespace screens

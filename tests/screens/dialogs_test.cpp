@@ -18,6 +18,7 @@
 #include "screens/scores.h"
 #include "store/enciphered.h"
 #include "store/keys.h"
+#include "store/statistics.h"
 #include "text/scroll_text.h"
 #include "text/text_box.h"
 #include "text/widgets.h"
@@ -186,6 +187,130 @@ TEST_F(ScoresTest, ScoreThatDoesNotQualifyAsksForNoNameAndStartsANewGame) {
   EXPECT_FALSE(host.gameOver);
   EXPECT_EQ(host.scores.Size(), 0u);
   EXPECT_EQ(host.topTenShown, 0);
+}
+
+TEST_F(ScoresTest, AnAssistedGameShowsItsScoreButAsksForNoName) {
+  // A score that would top an empty table, in a game played both ways.
+  for (const bool assisted : {false, true}) {
+    SCOPED_TRACE(assisted ? "assisted" : "unassisted");
+    host.scores.ClearRows();
+    host.score = 5000;
+    host.assisted = assisted;
+    host.topTenShown = 0;
+    ShowOver(gameOver.get());
+    EXPECT_EQ(gameOver->NameEdit() != nullptr, !assisted);
+    EXPECT_EQ(gameOver->Title()->currentFrame, assisted ? 0 : 1);
+    EXPECT_NE(gameOver->ScoreDisplay(), nullptr);
+    Key(kKeyEnter);
+    int stored = 0;
+    for (const auto& entry : host.scores.Best()) stored += entry.first == 5000 ? 1 : 0;
+    EXPECT_EQ(stored, assisted ? 0 : 1);
+    EXPECT_EQ(host.topTenShown, assisted ? 0 : 1);
+    if (host.current != screen.get()) Click(topTen->OkControl());
+    ASSERT_EQ(host.current, screen.get());
+  }
+}
+
+TEST(StatisticValues, RowsShowCountsRecordsAndTime) {
+  store::TLevelStatistics fresh;
+  store::TLevelStatistics played;
+  played.started = 7;
+  played.finished = 2;
+  played.assistedFinished = 3;
+  played.bestScore = 1500;
+  played.scoreSum = 2501;  // a mean of 1250.5 rounds up
+  played.bestCascade = 4;
+  played.longestGame = 88;
+  played.playedMs = (25 * 60 + 7) * 60000LL + 59999;  // 25:07 and not quite a minute
+  struct Case {
+    int row;
+    const char* fresh;
+    const char* played;
+  };
+  const Case cases[] = {
+      {kStartedRow, "0", "7"},       {kFinishedRow, "0", "2"},      {kAssistedRow, "0", "3"},
+      {kBestScoreRow, "-", "1500"},  {kMeanScoreRow, "-", "1251"},  {kBestCascadeRow, "-", "4"},
+      {kLongestGameRow, "-", "88"},  {kTimePlayedRow, "0:00", "25:07"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StatisticValue(fresh, c.row), c.fresh) << "row " << c.row;
+    EXPECT_EQ(StatisticValue(played, c.row), c.played) << "row " << c.row;
+  }
+}
+
+TEST(StatisticValues, TheNewestDailyGardensOfAnyDifficulty) {
+  store::TStatistics stats;
+  stats.levels[0].daily = {{20260101, 100}, {20260104, 400}};
+  stats.levels[2].daily = {{20260103, 300}, {20251231, 50}, {20260104, 440}};
+  EXPECT_EQ(LatestDailyGardens(stats, 3), (std::vector<uint32_t>{20260104, 20260103, 20260101}));
+  EXPECT_EQ(LatestDailyGardens(stats, 9).size(), 4u);
+  EXPECT_TRUE(LatestDailyGardens(store::TStatistics{}, 3).empty());
+  EXPECT_EQ(DailyGardenDate(20260104), "2026-01-04");
+  EXPECT_EQ(DailyBest(stats.levels[2], 20260104), "440");
+  EXPECT_EQ(DailyBest(stats.levels[1], 20260104), "-");
+}
+
+TEST_F(ScoresTest, StatisticsPageTurnsByKeyAndClearsOnlyWhenAnswered) {
+  // The page's own pictures, as the data build makes them.
+  const auto dir = screen_test::TestTmp("statistics_page");
+  screen_test::WriteClip(dir / "clp" / "statistics.clp", screen_test::Solid(410, 430, 0x0A2A14, 1));
+  screen_test::WriteClip(dir / "clp" / "statistics-page.clp", screen_test::Solid(110, 40, 0x3C7A46));
+  screen_test::WriteClip(dir / "clp" / "topten-page.clp", screen_test::Solid(110, 40, 0x4C8A56));
+  screen_test::WriteClip(dir / "clp" / "clear-statistics.clp", screen_test::Solid(360, 200, 0x0A2A14, 1));
+  screen_test::InDir inDir(dir);
+  topTen = Build<ATop10Wnd>(2);
+  host.topTen = topTen.get();
+  ASSERT_NE(topTen->StatisticsButton(), nullptr);
+  ASSERT_NE(topTen->StatisticsPicture(), nullptr);
+  auto clearStatistics = Build<AClearStatisticsWnd>(4);
+  host.clearStatistics = clearStatistics.get();
+  host.statistics.levels[1].started = 12;
+  host.statistics.levels[1].finished = 9;
+  host.statistics.levels[1].daily = {{20260105, 900}};
+  ShowOver(topTen.get());
+  ASSERT_EQ(topTen->Page(), TopTenPage::Scores);
+  EXPECT_TRUE(topTen->NameText(0)->visible);
+  EXPECT_FALSE(topTen->StatisticText(kStartedRow, 1)->visible);
+  EXPECT_FALSE(topTen->StatisticsPicture()->visible);
+
+  Click(topTen->StatisticsButton());
+  ASSERT_EQ(topTen->Page(), TopTenPage::Statistics);
+  EXPECT_TRUE(topTen->StatisticsPicture()->visible);
+  EXPECT_FALSE(topTen->NameText(0)->visible);
+  EXPECT_TRUE(topTen->StatisticText(kStartedRow, 1)->visible);
+  EXPECT_EQ(topTen->StatisticText(kStartedRow, 1)->SourceText(), "12 \n ");
+  EXPECT_EQ(topTen->StatisticText(kFinishedRow, 1)->SourceText(), "9 \n ");
+  EXPECT_EQ(topTen->StatisticText(kStartedRow, 0)->SourceText(), "0 \n ");
+  EXPECT_EQ(topTen->DailyDateText(0)->SourceText(), "2026-01-05 \n ");
+  EXPECT_EQ(topTen->DailyText(0, 1)->SourceText(), "900 \n ");
+  EXPECT_EQ(topTen->DailyText(0, 0)->SourceText(), "- \n ");
+  EXPECT_EQ(topTen->DailyDateText(1)->SourceText(), " \n ");
+  ASSERT_TRUE(topTen->ClearButton()->visible) << "there are statistics to clear";
+
+  // No keeps them; yes clears them and the page shows it.
+  Click(topTen->ClearButton());
+  ASSERT_EQ(host.current, clearStatistics.get());
+  EXPECT_EQ(host.clearTopTenShown, 0) << "the top ten's own question is not asked";
+  Key(kKeyEscape);
+  EXPECT_EQ(host.current, topTen.get());
+  EXPECT_EQ(host.statisticsCleared, 0);
+  EXPECT_EQ(host.statistics.levels[1].started, 12u);
+  Click(topTen->ClearButton());
+  Key(kKeyEnter);
+  EXPECT_EQ(host.current, topTen.get());
+  EXPECT_EQ(host.statisticsCleared, 1);
+  EXPECT_EQ(topTen->StatisticText(kStartedRow, 1)->SourceText(), "0 \n ");
+  EXPECT_FALSE(topTen->ClearButton()->visible) << "nothing left to clear";
+
+  // Back by the button or S; the dialog opens on the scores next time.
+  Click(topTen->ScoresButton());
+  EXPECT_EQ(topTen->Page(), TopTenPage::Scores);
+  EXPECT_TRUE(topTen->NameText(0)->visible);
+  Key('S');
+  EXPECT_EQ(topTen->Page(), TopTenPage::Statistics);
+  Click(topTen->OkControl());
+  ShowOver(topTen.get());
+  EXPECT_EQ(topTen->Page(), TopTenPage::Scores);
 }
 
 TEST_F(ScoresTest, EscapeStoresNothing) {

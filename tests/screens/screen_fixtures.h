@@ -22,6 +22,7 @@
 #include "engine/panel_fixtures.h"
 #include "screens/host.h"
 #include "store/scores.h"
+#include "store/statistics.h"
 
 namespace screen_test {
 
@@ -130,6 +131,13 @@ class FakeHost : public screens::ScreenHost {
   void SaveSettings() override { ++settingsSaved; }
   void SetNewGameRequest(bool request) override { newGameRequested = request; }
   void SetGameOver(bool over) override { gameOver = over; }
+  bool GameAssisted() const override { return assisted; }
+  store::TStatistics& Statistics() override { return statistics; }
+  void ClearStatistics() override {
+    statistics.Clear();
+    ++statisticsCleared;
+  }
+  void ShowClearStatisticsDialog() override { Show(clearStatistics, clearStatisticsShown); }
 
   bool EffectsEnabled() const override { return effectsEnabled; }
   void SetEffectsEnabled(bool enabled) override { effectsEnabled = enabled; }
@@ -157,7 +165,8 @@ class FakeHost : public screens::ScreenHost {
   engine::OEngine* topTen = nullptr;
   engine::OEngine* clearTopTen = nullptr;
   engine::OEngine* restart = nullptr;
-  int topTenShown = 0, clearTopTenShown = 0, restartShown = 0;
+  engine::OEngine* clearStatistics = nullptr;
+  int topTenShown = 0, clearTopTenShown = 0, restartShown = 0, clearStatisticsShown = 0;
   int musicListsLoaded = 0;
   int settingsSaved = 0;
   bool quitRequested = false;
@@ -169,6 +178,9 @@ class FakeHost : public screens::ScreenHost {
   std::string playerName;
   store::TScoresTable scores;
   bool newGameRequested = false, gameOver = true;
+  bool assisted = false;
+  store::TStatistics statistics;
+  int statisticsCleared = 0;
   bool effectsEnabled = true, musicEnabled = true, musicPlaying = true;
   int effectVolume = 0x8000, musicVolume = 0x8000;
 

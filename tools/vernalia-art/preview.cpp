@@ -126,6 +126,7 @@ void Label(OBitmap& canvas, const std::string& text, int x, int y, graphics::Col
 struct GameScene {
   bool paused = false;
   bool sparkle = false;  // a few petals in flight and one orb lively
+  bool assisted = false; // undo or a hint was used: the mark by the score
 };
 
 void DrawGame(Library& lib, OBitmap& canvas, const GameScene& scene) {
@@ -150,6 +151,7 @@ void DrawGame(Library& lib, OBitmap& canvas, const GameScene& scene) {
   const char* score = "004250";
   for (int i = 0; i < 6; ++i) Put(canvas, digits, 645 + i * (W(digits, 22) - 3), 448, score[i] - '0', -1);
   Put(canvas, lib.Get("clp/bg4.clp"), 650, 468, 0, 1);
+  if (scene.assisted) Put(canvas, lib.Get("clp/assisted.clp"), 609, 420);
   for (const auto& c : kControls) Put(canvas, lib.Get(c.file), c.x, c.y, 0, 0);
 
   // The board: 12 x 11 cells of 44 at (68, 48), seven colours in play.
@@ -264,6 +266,34 @@ void DrawDialog(Library& lib, OBitmap& canvas, const char* frameFile, const Cont
         std::snprintf(score, sizeof score, "%8d", scores[i]);
         GameText(canvas, score, x + 250, y + 65 + 30 * i, 138, 16, 0x001E00, 2, i == 0, true);
       }
+    } else if (name == "statistics-values") {
+      // Three difficulties side by side, a few daily gardens below.
+      const char* values[8][3] = {{"42", "17", "3"},     {"30", "12", "1"},      {"4", "2", "0"},
+                                  {"21480", "15230", "9650"}, {"12874", "9031", "9650"}, {"6", "5", "3"},
+                                  {"212", "168", "95"},  {"14:07", "6:42", "0:51"}};
+      const int columns[3] = {172, 246, 320};
+      // Centred in a band as the game's centred text is.
+      auto centred = [&](const char* line, int column, int top) {
+        OBitmap measure;
+        measure.Create(1, 1, 0);
+        graphics::TextStyle& style = graphics::CurrentTextStyle();
+        style = graphics::TextStyle{};
+        style.pointSize = 14;
+        std::snprintf(style.faceName, sizeof style.faceName, "%s", "Times new roman");
+        int tw = 0, th = 0;
+        measure.MeasureText(line, tw, th);
+        GameText(canvas, line, x + columns[column] + (68 - tw) / 2, top, tw + 4, 20, 0x001E00, 2, false,
+                 false);
+      };
+      for (int row = 0; row < 8; ++row) {
+        for (int c = 0; c < 3; ++c) centred(values[row][c], c, y + 66 + 26 * row);
+      }
+      const char* dates[3] = {"2026-01-05", "2026-01-04", "2026-01-02"};
+      const char* daily[3][3] = {{"1840", "-", "-"}, {"2210", "1530", "-"}, {"-", "990", "-"}};
+      for (int row = 0; row < 3; ++row) {
+        GameText(canvas, dates[row], x + 20, y + 299 + 26 * row, 140, 20, 0x001E00, 2, false, false);
+        for (int c = 0; c < 3; ++c) centred(daily[row][c], c, y + 299 + 26 * row);
+      }
     } else if (name == "help-text") {
       DrawHelpText(lib, canvas, x + cx, y + cy, sequence, index);
     } else {
@@ -312,17 +342,29 @@ std::vector<Named> Dialogs(Library& lib) {
     put("clp/mark.clp", 14, 65 + 30 * 3 - 3, 0, 0);  // a game just entered the fourth row
     put("top-ten-rows", 0, 0, 0, 0);
     put("clp/but14.clp", 20, H - h("clp/but14.clp", 40) - 10, 0, 0);
+    put("clp/statistics-page.clp", (140 + 258 - w("clp/statistics-page.clp", 110)) / 2,
+        H - h("clp/statistics-page.clp", 40) - 10, 0, 0);
+    put("clp/but22.clp", 258, H - h("clp/but22.clp", 40) - 10, 0, 0);
+  }});
+  list.push_back({"dialog-statistics", "clp/jp2.clp", [&, w, h](auto put, int, int H) {
+    put("clp/statistics.clp", 0, 0, 0, 0);
+    put("statistics-values", 0, 0, 0, 0);
+    put("clp/but14.clp", 20, H - h("clp/but14.clp", 40) - 10, 0, 0);
+    put("clp/topten-page.clp", (140 + 258 - w("clp/topten-page.clp", 110)) / 2,
+        H - h("clp/topten-page.clp", 40) - 10, 2, 0);
     put("clp/but22.clp", 258, H - h("clp/but22.clp", 40) - 10, 0, 0);
   }});
   for (const auto& [name, file] : {std::pair{"dialog-clear", "clp/jp4.clp"}, std::pair{"dialog-quit", "clp/jp5.clp"},
-                                   std::pair{"dialog-restart", "clp/jp7.clp"}}) {
+                                   std::pair{"dialog-restart", "clp/jp7.clp"},
+                                   std::pair{"dialog-clear-statistics", "clp/clear-statistics.clp"}}) {
     list.push_back({name, file, [](auto put, int, int H) {
       put("clp/but12.clp", 120, H - 70, 0, 0);
       put("clp/but13.clp", 0, H - 105, 0, 0);
     }});
   }
-  auto gameOver = [&, w, h](bool record) {
-    return [&, w, h, record](auto put, int W, int H) {
+  auto gameOver = [&, w, h](bool record, bool assisted = false) {
+    return [&, w, h, record, assisted](auto put, int W, int H) {
+      if (assisted) put("clp/assisted.clp", (W - w("clp/assisted.clp", 64)) / 2, 200, 0, 0);
       const int wd = w("clp/num.clp", 22), h12 = h("clp/but12.clp", 40);
       put("clp/bg1.clp", (W - w("clp/bg1.clp", 380)) / 2, 90, 0, record ? 1 : 0);
       const char* score = record ? "012480" : "004250";
@@ -342,6 +384,7 @@ std::vector<Named> Dialogs(Library& lib) {
   };
   list.push_back({"dialog-gameover", "clp/jp6.clp", gameOver(false)});
   list.push_back({"dialog-gameover-record", "clp/jp6.clp", gameOver(true)});
+  list.push_back({"dialog-gameover-assisted", "clp/jp6.clp", gameOver(false, true)});
   return list;
 }
 
@@ -443,6 +486,8 @@ bool WritePreviews(const std::string& dataDir, const std::string& outDir, std::s
   if (!SavePng(canvas, out / "game-lively.png", error)) return false;
   DrawGame(lib, canvas, {true, false});
   if (!SavePng(canvas, out / "game-paused.png", error)) return false;
+  DrawGame(lib, canvas, {false, false, true});
+  if (!SavePng(canvas, out / "game-assisted.png", error)) return false;
   for (const Named& dialog : Dialogs(lib)) {
     DrawGame(lib, canvas, {});
     DrawDialog(lib, canvas, dialog.frame, dialog.controls);
