@@ -12,6 +12,7 @@
 #include "app/data_folder.h"
 #include "app/main_window.h"
 #include "game/battlefield.h"
+#include "game/garden.h"
 #include "platform/platform.h"
 #include "platform/system.h"
 #include "resources/resources.h"
@@ -77,6 +78,10 @@ int main(int argc, char** argv) {
   // when it is first shown, after the intro.
   if (window.gameScreen && (line.windowed || line.fullScreen)) {
     window.gameScreen->fullScreen = line.fullScreen;
+  }
+  // A garden asked for replaces whatever game would have come next.
+  if (window.gameScreen && (line.garden != 0 || line.daily)) {
+    window.gameScreen->RequestGarden(line.daily ? game::TodaysGarden() : line.garden);
   }
   window.Show();
   return window.Run();

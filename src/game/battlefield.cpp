@@ -10,9 +10,11 @@
 
 #include "board/ball.h"
 #include "board/demo.h"
+#include "board/hint.h"
 #include "board/rules.h"
 #include "board/xgrid_ex.h"
 #include "engine/window.h"
+#include "game/garden.h"
 #include "graphics/clip.h"
 #include "platform/keys.h"
 #include "resources/resources.h"
@@ -89,6 +91,12 @@ BattleField::BattleField(OWindow* owner, int x, int y, int width, int height)
                  kOutlineSpriteFile);
     outlineSprite_.reset();
   }
+  hintSprite_ = std::make_unique<graphics::OClip>();
+  if (!hintSprite_->Load(kHintSpriteFile)) {
+    // The hint still outlines its block; only the arrow is missing.
+    store::WarnDataFile(kHintSpriteFile, "the hint shows no arrow");
+    hintSprite_.reset();
+  }
   level = 1;
   score = 0;
 }
@@ -125,6 +133,7 @@ void BattleField::DeleteBoard() {
   // The texts belong to the board's groups; a new, resumed or undone board
   // starts without them.
   feedback_.Clear();
+  HideHint();
   finishedMs_ = 0;
   boardPtr.reset();
   turnRunning_ = false;
@@ -176,7 +185,13 @@ void BattleField::Tick(uint32_t elapsedMs) {
     // The turn and its whole cascade are over.
     turnRunning_ = false;
     OnPlayerTurnEnd(boardPtr->passCount - turnStartPasses_);
+    history_.EndTurn(*boardPtr, Counters());
   }
+  if (hintMs_ > 0) {
+    hintMs_ = elapsedMs >= hintMs_ ? 0 : hintMs_ - elapsedMs;
+    if (hintMs_ == 0 || !idle) HideHint();
+  }
+  ShowGardenCaption();
   if (!paused && !finished && idle && (!boardWasIdle_ || highlightedBoard_ != boardPtr.get())) {
     if (keyboardOn_) {
       ShowKeyboardBlock();
@@ -218,12 +233,14 @@ engine::OClipControl* BattleField::OnMouseMove(int x, int y) {
 // window's own keys still act).
 engine::OClipControl* BattleField::OnRButtonDown(int x, int y) {
   if (ShowingFinishedBoard()) return nullptr;
+  BeginTurn();
   if (boardPtr) boardPtr->OnRButtonDown(x, y);
   return engine::OEngine::OnRButtonDown(x, y);
 }
 
 engine::OClipControl* BattleField::OnLButtonDown(int x, int y) {
   if (ShowingFinishedBoard()) return nullptr;
+  BeginTurn();
   if (boardPtr) boardPtr->OnLButtonDown(x, y);
   return AGameWnd::OnLButtonDown(x, y);
 }
@@ -254,6 +271,22 @@ int BattleField::OnKeyDown(int key, int modifiers) {
     case kKeyS:
       if (host) host->ShowDialog(Dialog::Statistics);
       return 0;
+    case platform::kKeyH:
+      if (modifiers == 0) ShowHint();
+      return 0;
+    case platform::kKeyZ:
+      if (modifiers == platform::kModCtrl) Undo();
+      if (modifiers == (platform::kModCtrl | platform::kModShift)) Redo();
+      return 0;
+    case platform::kKeyY:
+      if (modifiers == platform::kModCtrl) Redo();
+      return 0;
+    case platform::kKeyR:
+      if (modifiers == platform::kModCtrl && gardenNumber != board::kNoGarden) PlayGarden(gardenNumber);
+      return 0;
+    case platform::kKeyD:
+      if (modifiers == platform::kModCtrl) PlayGarden(TodaysGarden());
+      return 0;
     default: return AGameWnd::OnKeyDown(key, modifiers);
   }
   if (!boardPtr) return 0;
@@ -281,6 +314,7 @@ int BattleField::OnKeyDown(int key, int modifiers) {
   int x = 0;
   int y = 0;
   BlockPoint(geometry, cursor_, x, y);
+  BeginTurn();
   if (modifiers & platform::kModShift) {
     boardPtr->OnRButtonDown(x, y);
   } else {
@@ -318,9 +352,14 @@ void BattleField::NewGame() {
   level = 1;
   gameKind = 0;
   boardPtr = std::make_unique<board::CXGenericGridEx>(this, &gameSet, &extraSet, &configuration,
-                                                     keyPrefix, level);
+                                                     keyPrefix, level, nextGarden_);
+  nextGarden_ = board::kNoGarden;
+  history_.Clear();
+  hintsAsked_ = 0;
   WireBoard();
   AGameWnd::NewGame();
+  gardenNumber = boardPtr->GardenNumber();
+  ShowGardenCaption();
   SortClips();
 }
 
@@ -378,6 +417,7 @@ bool BattleField::LoadBoard(store::OConfig* tree) {
     return false;
   }
   LoadGameRecord(*tree);
+  gardenNumber = boardPtr->GardenNumber();
   return true;
 }
 
@@ -400,6 +440,8 @@ void BattleField::LoadSettings(bool first) {
   }
   store::OConfig saved;
   saved.ParseText(text);
+  // Turns of another session cannot be taken back.
+  history_.Clear();
   if (!LoadBoard(&saved)) {
     // Not a game of this board: start afresh.
     newGameRequested = true;
@@ -419,6 +461,156 @@ void BattleField::OnSettingsChanged() {
     }
   }
   RebuildGameSet();
+}
+
+// The player's tools.
+
+void BattleField::OnCommand(engine::OClipControl* control) {
+  if (control && control == Button(kNewGameButton)) nextGarden_ = board::kNoGarden;
+  AGameWnd::OnCommand(control);
+}
+
+void BattleField::OnChildClosed(engine::OEngine* panel, int result) {
+  if (host && panel && host->IsDialog(panel, Dialog::Restart) && result != 0) nextGarden_ = board::kNoGarden;
+  AGameWnd::OnChildClosed(panel, result);
+}
+
+void BattleField::PlayGarden(uint32_t garden) {
+  // As the New game button: a game with a score asks first.
+  pendingGameKind = gameKind;
+  nextGarden_ = garden;
+  if (score <= 0 || !host) {
+    NewGame();
+  } else {
+    host->ShowDialog(Dialog::Restart);
+  }
+}
+
+void BattleField::RequestGarden(uint32_t garden) {
+  nextGarden_ = garden;
+  newGameRequested = true;
+}
+
+void BattleField::BeginTurn() {
+  if (!boardPtr || paused || gameOver || DemoRunning()) return;
+  if (boardPtr->State() != board::BoardState::Idle) return;
+  history_.BeginTurn(*boardPtr, Counters());
+  HideHint();
+}
+
+board::ScreenCounters BattleField::Counters() const {
+  board::ScreenCounters counters;
+  counters.shownScore = score;
+  counters.turnsPlayed = turnsPlayed;
+  counters.more[0] = bestCascade;
+  return counters;
+}
+
+void BattleField::AfterRestore(const board::ScreenCounters& counters) {
+  turnsPlayed = static_cast<int32_t>(counters.turnsPlayed);
+  bestCascade = static_cast<int32_t>(counters.more[0]);
+  score = boardPtr->GetScore();
+  ShowScore(false);
+  feedback_.Clear();
+  HideHint();
+  // The highlight is drawn again on the board put back.
+  highlightedBoard_ = nullptr;
+  boardWasIdle_ = false;
+  MarkAssisted();
+  SortClips();
+}
+
+bool BattleField::Undo() {
+  if (!boardPtr || paused || gameOver || DemoRunning()) return false;
+  board::ScreenCounters counters = Counters();
+  if (!history_.Undo(*boardPtr, counters)) return false;
+  AfterRestore(counters);
+  return true;
+}
+
+bool BattleField::Redo() {
+  if (!boardPtr || paused || gameOver || DemoRunning()) return false;
+  board::ScreenCounters counters = Counters();
+  if (!history_.Redo(*boardPtr, counters)) return false;
+  AfterRestore(counters);
+  return true;
+}
+
+bool BattleField::ShowHint() {
+  if (!boardPtr || paused || gameOver || DemoRunning()) return false;
+  if (boardPtr->State() != board::BoardState::Idle) return false;
+  HideHint();
+  MarkAssisted();
+  hintMs_ = kHintMs;
+  const std::optional<board::Move> move = board::FindScoringTurn(*boardPtr, hintsAsked_++);
+  if (!move) {
+    std::unique_ptr<graphics::OBitmap> picture = OutlinedText(kNoHintText, 18, 0xF4EEDC);
+    if (!picture) return true;
+    auto line = std::make_unique<graphics::OClip>();
+    line->AddFrame(std::move(picture));
+    line->SetFrame(0);
+    line->stopped = true;
+    line->movable = false;
+    // Over the middle of the board, in front of every orb.
+    const board::Geometry geometry = boardPtr->GetGeometry();
+    line->x = geometry.left + (geometry.width * geometry.cellWidth - line->width) / 2;
+    line->y = geometry.top + (geometry.height * geometry.cellHeight - line->height) / 2;
+    line->z = -60;
+    hintLine_ = AddClip(std::move(line));
+    return true;
+  }
+  // The outline goes round the block, as if the pointer chose it, and the
+  // arrow over it says which way it turns.
+  const board::Geometry geometry = boardPtr->GetGeometry();
+  const BlockCursor block{move->topLeft % geometry.width, move->topLeft / geometry.width};
+  int x = 0;
+  int y = 0;
+  BlockPoint(geometry, block, x, y);
+  boardPtr->OnMouseMove(x, y);
+  boardPtr->UpdateOutline();
+  if (hintSprite_) {
+    auto arrow = std::make_unique<graphics::OClip>(*hintSprite_, 0);
+    arrow->SetFrame(move->clockwise ? 0 : 1);
+    arrow->stopped = true;
+    arrow->movable = false;
+    arrow->x = x - arrow->width / 2;
+    arrow->y = y - arrow->height / 2;
+    arrow->z = -60;
+    hintArrow_ = AddClip(std::move(arrow));
+  }
+  return true;
+}
+
+void BattleField::HideHint() {
+  hintMs_ = 0;
+  for (graphics::OClip** clip : {&hintArrow_, &hintLine_}) {
+    if (*clip) RemoveClip(*clip, true);
+    *clip = nullptr;
+  }
+}
+
+void BattleField::ShowGardenCaption() {
+  // The demonstration's boards have numbers of their own; the caption
+  // keeps the player's.
+  if (captionGarden_ == gardenNumber && (gardenCaption_ || gardenNumber == board::kNoGarden)) return;
+  if (gardenCaption_) RemoveClip(gardenCaption_, true);
+  gardenCaption_ = nullptr;
+  captionGarden_ = gardenNumber;
+  if (gardenNumber == board::kNoGarden) return;
+  char text[64];
+  std::snprintf(text, sizeof text, kGardenFormat, gardenNumber);
+  std::unique_ptr<graphics::OBitmap> picture = OutlinedText(text, 15, 0xCFE8C0);
+  if (!picture) return;
+  auto caption = std::make_unique<graphics::OClip>();
+  caption->AddFrame(std::move(picture));
+  caption->SetFrame(0);
+  caption->stopped = true;
+  caption->movable = false;
+  // Under the board, at its right edge.
+  caption->x = kGardenCaptionRight - caption->width;
+  caption->y = kGardenCaptionY;
+  caption->z = -5;
+  gardenCaption_ = AddClip(std::move(caption));
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/grid.h"
+#include "board/history.h"
 #include "game/feedback.h"
 #include "game/game_wnd.h"
 #include "game/keyboard.h"
@@ -27,6 +28,16 @@ inline constexpr int kBallSpriteCount = 17;
 inline constexpr int kExtraSpriteCount = 11;
 // The outline around the block a click or the keyboard would turn.
 inline constexpr char kOutlineSpriteFile[] = "clp/set02/outline.clp";
+// The hint's arrow: frame 0 clockwise, frame 1 counter-clockwise.
+inline constexpr char kHintSpriteFile[] = "clp/hint.clp";
+// How long a hint stays, in milliseconds of play.
+inline constexpr uint32_t kHintMs = 2000;
+// The hint's line when no single turn makes a group.
+inline constexpr char kNoHintText[] = "No single turn scores now";
+// The garden's caption under the board ("Garden 4242").
+inline constexpr char kGardenFormat[] = "Garden %u";
+inline constexpr int kGardenCaptionRight = 598;
+inline constexpr int kGardenCaptionY = 550;
 
 // The board group of a difficulty: "xgenericex_novice", "_expert" or
 // "_master"; empty outside 0 to 2.
@@ -65,8 +76,11 @@ class BattleField : public AGameWnd {
   engine::OClipControl* OnLButtonUp(int x, int y) override;
   // Keyboard play: arrows move the block highlight, Space or Enter turn
   // the block (with Shift counter-clockwise), P, N and Escape stand for
-  // the pause, new-game and exit buttons, S opens the statistics. A press
-  // that resumes a paused game does nothing else.
+  // the pause, new-game and exit buttons, S opens the statistics. The
+  // player's tools: Ctrl+Z undoes a turn, Ctrl+Y or Ctrl+Shift+Z redoes
+  // it, H shows a hint, Ctrl+R plays the garden again from its start and
+  // Ctrl+D plays today's garden. A press that resumes a paused game does
+  // nothing else.
   int OnKeyDown(int key, int modifiers) override;
   void NewGame() override;
   void SaveSettings() override;
@@ -74,6 +88,10 @@ class BattleField : public AGameWnd {
   void Pause(bool snapshot) override;
   void Resume(bool restore) override;
   void OnSettingsChanged() override;
+  // The New game button deals a garden from the clock; a restart the
+  // player declined forgets the garden it would have dealt.
+  void OnCommand(engine::OClipControl* control) override;
+  void OnChildClosed(engine::OEngine* panel, int result) override;
 
   // The operations it adds, in their fixed order.
   virtual void StartDemo();
@@ -94,6 +112,26 @@ class BattleField : public AGameWnd {
   // The game's board is finished and stays in view, untouchable, before
   // the game-over dialog covers it.
   bool ShowingFinishedBoard() const;
+
+  // A new game in `garden` (board::kNoGarden: a number from the clock),
+  // asking first, as the New game button does, when the game has a score.
+  void PlayGarden(uint32_t garden);
+  // The game the next new-game request deals: in `garden` (the command
+  // line's choice, served once the intro hands over).
+  void RequestGarden(uint32_t garden);
+  // The last turn taken back whole, or played again; false, and nothing
+  // changed, unless the game's board is idle and has such a turn.
+  bool Undo();
+  bool Redo();
+  // Shows, for kHintMs, one block whose quarter turn makes a group now and
+  // which way to turn it, or a line saying that no single turn does; never
+  // plays it. False when the board cannot be asked (moving, demonstration).
+  bool ShowHint();
+  const board::CTurnHistory& History() const { return history_; }
+  // The hint on view (null when none), and the garden's caption.
+  graphics::OClip* HintArrow() const { return hintArrow_; }
+  graphics::OClip* HintLine() const { return hintLine_; }
+  graphics::OClip* GardenCaption() const { return gardenCaption_; }
 
   // Fields, in their fixed order.
   store::OConfig pauseTree;
@@ -138,6 +176,26 @@ class BattleField : public AGameWnd {
   // began.
   bool turnRunning_ = false;
   int32_t turnStartPasses_ = 0;
+
+  // The player's tools.
+  // Takes the board down before a click or key that may turn a block.
+  void BeginTurn();
+  board::ScreenCounters Counters() const;
+  // After an undo or redo: the screen follows the board put back.
+  void AfterRestore(const board::ScreenCounters& counters);
+  void HideHint();
+  void ShowGardenCaption();
+
+  board::CTurnHistory history_;
+  // The garden the next new game is dealt in; kNoGarden: from the clock.
+  uint32_t nextGarden_ = board::kNoGarden;
+  std::unique_ptr<graphics::OClip> hintSprite_;
+  graphics::OClip* hintArrow_ = nullptr;  // on the panel while a hint shows
+  graphics::OClip* hintLine_ = nullptr;
+  uint32_t hintMs_ = 0;
+  uint32_t hintsAsked_ = 0;  // successive hints offer successive turns
+  graphics::OClip* gardenCaption_ = nullptr;
+  uint32_t captionGarden_ = board::kNoGarden;  // the number the caption shows
 };
 
 }  // namespace game

@@ -39,9 +39,9 @@ constexpr double kRise = 36;
 constexpr double kRing = 1.6;
 constexpr int kPad = 2;
 
-// A text's picture: the letters in `colour` with a dark ring, on a plane
-// that leaves everything else see-through. Null when no face could draw it.
-std::unique_ptr<graphics::OBitmap> TextPicture(const std::string& text, int pixelHeight,
+}  // namespace
+
+std::unique_ptr<graphics::OBitmap> OutlinedText(const std::string& text, int pixelHeight,
                                                graphics::Color colour) {
   platform::FontRequest font;
   font.face = kFace;
@@ -84,8 +84,6 @@ std::unique_ptr<graphics::OBitmap> TextPicture(const std::string& text, int pixe
   return picture;
 }
 
-}  // namespace
-
 std::string PointsText(int64_t points) { return "+" + std::to_string(points); }
 
 std::string CascadeText(int round) {
@@ -111,7 +109,7 @@ void AScoreFeedback::Add(const board::GroupScored& group) {
 void AScoreFeedback::AddText(const std::string& text, int pixelHeight, graphics::Color colour, int centreX,
                              int centreY) {
   if (!panel_) return;
-  std::unique_ptr<graphics::OBitmap> picture = TextPicture(text, pixelHeight, colour);
+  std::unique_ptr<graphics::OBitmap> picture = OutlinedText(text, pixelHeight, colour);
   if (!picture) return;
   auto clip = std::make_unique<graphics::OClip>();
   clip->AddFrame(std::move(picture));

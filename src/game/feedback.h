@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ namespace game {
 // The round's wording, in the game's single-byte characters (0xD7 is the
 // multiplication sign); the one place it is written.
 inline constexpr char kCascadeFormat[] = "Cascade \xD7%d";
+
+// A line of text in the game's title face, bold, in `colour` with a dark
+// ring, on a plane that leaves everything else see-through: readable over
+// any ball or background. Null when no face could draw it.
+std::unique_ptr<graphics::OBitmap> OutlinedText(const std::string& text, int pixelHeight,
+                                                graphics::Color colour);
 
 // "+85": the points of one group.
 std::string PointsText(int64_t points);

@@ -330,6 +330,7 @@ void AGameWnd::NewGame() {
   bestCascade = 0;
   statisticsLevel = difficulty;
   finishRecorded_ = false;
+  startRecorded_ = false;
   SetAssistedMarkVisible(false);
   optionsSnapshot.Clear();
   if (paused) Resume(true);
@@ -472,7 +473,7 @@ void AGameWnd::GameOver() {
     game.dailyGarden = store::IsDailyGarden(gardenNumber) ? gardenNumber : 0;
     playedMs = 0;
     // A game ended before its first turn (F7) was never counted as begun.
-    const bool begun = turnsPlayed > 0;
+    const bool begun = startRecorded_;
     statisticsFile.Update(statisticsPath, statistics, [game, begun](store::TStatistics& stats) {
       if (!begun) stats.RecordStart(game.level);
       stats.RecordFinished(game);
@@ -506,7 +507,8 @@ void AGameWnd::SetAssistedMarkVisible(bool visible) {
 void AGameWnd::OnPlayerTurnStart() {
   // A game counts as begun with its first turn, so that a board dealt at
   // start-up and left unplayed counts for nothing.
-  if (turnsPlayed == 0) {
+  if (!startRecorded_) {
+    startRecorded_ = true;
     const int level = statisticsLevel;
     statisticsFile.Update(statisticsPath, statistics,
                           [level](store::TStatistics& stats) { stats.RecordStart(level); });
@@ -543,6 +545,7 @@ void AGameWnd::LoadGameRecord(store::OConfig& tree) {
   SetAssistedMarkVisible(assisted);
   statisticsLevel = difficulty;
   finishRecorded_ = false;
+  startRecorded_ = turnsPlayed > 0;
 }
 
 std::string AGameWnd::CategoryCode() const { return std::to_string(gameKind * 100 + difficulty); }
@@ -590,8 +593,10 @@ void AGameWnd::WritePostCard() {
   style.flags = graphics::kTextItalic;
   style.pointSize = 16;
   std::snprintf(style.faceName, sizeof style.faceName, "%s", "Times new roman");
-  card.DrawText("Greetings from Vernalia: " + std::to_string(score) + " points",
-                kMargin, bitmap->Height() + kMargin + 14);
+  // The garden's number lets whoever gets the card play the same board.
+  std::string caption = "Greetings from Vernalia: " + std::to_string(score) + " points";
+  if (gardenNumber != 0) caption += " in garden " + std::to_string(gardenNumber);
+  card.DrawText(caption, kMargin, bitmap->Height() + kMargin + 14);
   style = saved;
 
   std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));

@@ -188,6 +188,9 @@ class AGameWnd : public engine::OEngine {
   graphics::OClip* assistedMark_ = nullptr;
   // The game in play has been counted as finished.
   bool finishRecorded_ = false;
+  // The game in play has been counted as begun (an undo back to its start
+  // does not make it a new game).
+  bool startRecorded_ = false;
 };
 
 }  // namespace game
