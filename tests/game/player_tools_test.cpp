@@ -188,6 +188,28 @@ TEST_F(PlayerTools, TheHintShowsAScoringTurnForAWhileAndNeverPlaysIt) {
   Ticks(static_cast<int>(game::kHintMs / 30) + 5);
   EXPECT_EQ(Screen().HintArrow(), nullptr);
   EXPECT_EQ(Board().CellColors(), cells);
+
+  // Turned the way the arrow says, the hinted block scores.
+  const int score = Screen().score;
+  Play(*expected);
+  TickUntilIdle();
+  EXPECT_GT(Screen().score, score);
+}
+
+TEST_F(PlayerTools, EveryHintOfAGardenScoresWhenPlayed) {
+  if (!Started()) return;
+  for (uint32_t garden : {4242u, 1u, 99u}) {
+    Garden(garden);
+    const std::vector<board::Move> turns = board::ScoringTurns(Board());
+    for (const board::Move& move : turns) {
+      const int score = Screen().score;
+      Play(move);
+      TickUntilIdle();
+      EXPECT_GT(Screen().score, score) << "garden " << garden << " block " << move.topLeft
+                                       << (move.clockwise ? " clockwise" : " counter-clockwise");
+      Screen().Undo();
+    }
+  }
 }
 
 TEST_F(PlayerTools, WithNoScoringTurnTheHintSaysSo) {
