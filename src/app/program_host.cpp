@@ -48,6 +48,7 @@ void ProgramHost::SaveSettings() { Screen().SaveSettings(); }
 void ProgramHost::SetNewGameRequest(bool request) { Screen().newGameRequested = request; }
 void ProgramHost::SetGameOver(bool over) { Screen().gameOver = over; }
 bool ProgramHost::GameAssisted() const { return Screen().assisted; }
+uint32_t ProgramHost::GardenNumber() const { return Screen().gardenNumber; }
 store::TStatistics& ProgramHost::Statistics() { return Screen().statistics; }
 void ProgramHost::ClearStatistics() { Screen().ClearStatistics(); }
 void ProgramHost::ShowClearStatisticsDialog() { Main().ShowClearStatisticsDialog(); }

@@ -37,6 +37,7 @@ class ProgramHost : public screens::ScreenHost {
   void SetNewGameRequest(bool request) override;
   void SetGameOver(bool over) override;
   bool GameAssisted() const override;
+  uint32_t GardenNumber() const override;
   store::TStatistics& Statistics() override;
   void ClearStatistics() override;
   void ShowClearStatisticsDialog() override;

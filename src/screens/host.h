@@ -6,6 +6,7 @@
 // the window and game libraries, which in turn use the screens.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace graphics {
@@ -69,6 +70,8 @@ class ScreenHost {
   // Whether undo or a hint was used in the game in play: its score never
   // enters the top ten.
   virtual bool GameAssisted() const = 0;
+  // The garden the game in play was dealt from; 0 when it is unknown.
+  virtual uint32_t GardenNumber() const = 0;
   // The player's statistics as last read or written, and their clearing
   // (file and all); the question before it is shown by
   // ShowClearStatisticsDialog.

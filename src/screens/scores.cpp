@@ -78,6 +78,12 @@ constexpr int kDifficultyY = 42;
 constexpr double kDifficultyDepth = -5;
 // The game-over dialog's mark of an assisted game, under the score.
 constexpr int kAssistedMarkY = 200;
+// The garden's line, in the dialog with and without the name entry.
+constexpr char kGardenLineFormat[] = "Garden %u";
+constexpr int kGardenLineX = 18;
+constexpr int kGardenLineFromBottom = 34;
+constexpr int kGardenLineWidth = 160;
+constexpr graphics::Color kGardenLineColour = 0xE8E0C0;
 
 // Statistics layout: the page lies over the frame, a column of bands per
 // difficulty, the daily gardens' dates on bands of their own.
@@ -252,6 +258,20 @@ bool AGameOverWnd::Init() {
     assisted_ = AddClip(std::move(mark));
   }
   ShowScore(8, 160, 140, 2);
+  {
+    graphics::TextStyle style = RowStyle(false);
+    style.textColor = kGardenLineColour;
+    style.pointSize = 11;
+    std::snprintf(style.faceName, sizeof style.faceName, "%s", "Comfortaa");
+    auto line = std::make_unique<text::AScrollText>(&style, 0, 0, kGardenLineWidth, kValueHeight, "",
+                                                    text::kAlignLeft, true, 0x000000);
+    line->z = kTitleDepth;
+    line->stopped = true;
+    line->shadowX = 2;
+    line->shadowY = 2;
+    line->visible = false;
+    garden_ = static_cast<text::AScrollText*>(AddClip(std::move(line)));
+  }
   auto eye = std::make_unique<engine::OClipButton>();
   if (eye->Load(kEyeButtonFile)) {
     eye->SetFrame(0, engine::OClipButton::kNormal);
@@ -279,6 +299,23 @@ void AGameOverWnd::ShowScore(int digits, int x, int y, int spacing) {
   }
 }
 
+void AGameOverWnd::ShowGarden() {
+  if (!garden_) return;
+  const uint32_t garden = host_.GardenNumber();
+  garden_->visible = garden != 0;
+  if (garden == 0) return;
+  char words[64];
+  std::snprintf(words, sizeof words, kGardenLineFormat, garden);
+  garden_->ClearText();
+  garden_->ParseText(std::string(words) + " \n ", text::kAlignLeft, false);
+  garden_->RenderText(0, false);
+  // In the bottom-left corner, which neither layout uses (the look button
+  // has the other).
+  garden_->x = kGardenLineX;
+  garden_->y = frameHeight - kGardenLineFromBottom;
+  MarkClipArea(garden_);
+}
+
 void AGameOverWnd::DropNameEntry() {
   if (nameEdit_) RemoveControl(nameEdit_, true);
   if (backing_) RemoveClip(backing_, true);
@@ -296,6 +333,7 @@ void AGameOverWnd::Show(engine::OEngine** currentSlot) {
   const bool qualifies =
       !assisted && ScoreQualifies(host_.Scores(), CategoryCode(host_), host_.Score());
   if (assisted_) assisted_->visible = assisted;
+  ShowGarden();
   DropNameEntry();
   engine::OClipControl* ok = OkControl();
   const int okHeight = ok ? ok->height : 0;

@@ -127,14 +127,18 @@ class AGameOverWnd : public engine::AFramedWnd {
   // The look button (null without its picture) and whether the dialog
   // stands aside now.
   engine::OClipButton* EyeButton() const { return eye_; }
+  // The line naming the game's garden; hidden when the garden is unknown.
+  text::AScrollText* GardenLine() const { return garden_; }
   bool Hidden() const { return heldKey_ || heldButton_; }
 
  private:
+  void ShowGarden();
   void DropNameEntry();
   void ShowScore(int digits, int x, int y, int spacing);
   // Hides or shows the dialog after a change of what is held.
   void UpdateHidden(bool wasHidden);
 
+  text::AScrollText* garden_ = nullptr;
   ScreenHost& host_;
   graphics::OClip* title_ = nullptr;
   std::unique_ptr<text::AClipNum> scoreDisplay_;

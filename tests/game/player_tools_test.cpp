@@ -16,6 +16,8 @@
 #include "game/keyboard.h"
 #include "platform/headless.h"
 #include "platform/keys.h"
+#include "screens/scores.h"
+#include "text/scroll_text.h"
 #include "whole_game.h"
 
 namespace {
@@ -97,6 +99,15 @@ TEST_F(PlayerTools, AGardenNumberDealsTheSameBoardAgainAndItsCaptionShowsIt) {
   TickUntilIdle();
   EXPECT_EQ(Screen().gardenNumber, 4242u);
   EXPECT_EQ(Board().CellColors(), first);
+
+  // The game-over dialog names the garden too.
+  window_->OnKeyDown(game::kKeyF7, 0);
+  Ticks(3);
+  auto* over = dynamic_cast<screens::AGameOverWnd*>(window_->gameOverDialog.get());
+  ASSERT_NE(over, nullptr);
+  ASSERT_EQ(window_->currentPanel, over);
+  ASSERT_NE(over->GardenLine(), nullptr);
+  EXPECT_TRUE(over->GardenLine()->visible);
 }
 
 TEST_F(PlayerTools, TodaysGardenAsksFirstWhenTheGameHasAScore) {

@@ -132,6 +132,7 @@ class FakeHost : public screens::ScreenHost {
   void SetNewGameRequest(bool request) override { newGameRequested = request; }
   void SetGameOver(bool over) override { gameOver = over; }
   bool GameAssisted() const override { return assisted; }
+  uint32_t GardenNumber() const override { return garden; }
   store::TStatistics& Statistics() override { return statistics; }
   void ClearStatistics() override {
     statistics.Clear();
@@ -179,6 +180,7 @@ class FakeHost : public screens::ScreenHost {
   store::TScoresTable scores;
   bool newGameRequested = false, gameOver = true;
   bool assisted = false;
+  uint32_t garden = 0;
   store::TStatistics statistics;
   int statisticsCleared = 0;
   bool effectsEnabled = true, musicEnabled = true, musicPlaying = true;
