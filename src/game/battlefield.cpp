@@ -520,18 +520,15 @@ void BattleField::AfterRestore(const board::ScreenCounters& counters) {
   SortClips();
 }
 
-bool BattleField::Undo() {
-  if (!boardPtr || paused || gameOver || DemoRunning()) return false;
-  board::ScreenCounters counters = Counters();
-  if (!history_.Undo(*boardPtr, counters)) return false;
-  AfterRestore(counters);
-  return true;
-}
+bool BattleField::Undo() { return StepHistory(true); }
 
-bool BattleField::Redo() {
+bool BattleField::Redo() { return StepHistory(false); }
+
+bool BattleField::StepHistory(bool back) {
   if (!boardPtr || paused || gameOver || DemoRunning()) return false;
   board::ScreenCounters counters = Counters();
-  if (!history_.Redo(*boardPtr, counters)) return false;
+  const bool done = back ? history_.Undo(*boardPtr, counters) : history_.Redo(*boardPtr, counters);
+  if (!done) return false;
   AfterRestore(counters);
   return true;
 }

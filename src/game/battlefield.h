@@ -181,6 +181,8 @@ class BattleField : public AGameWnd {
   // Takes the board down before a click or key that may turn a block.
   void BeginTurn();
   board::ScreenCounters Counters() const;
+  // Undo (back) or redo, and the screen follows the board put back.
+  bool StepHistory(bool back);
   // After an undo or redo: the screen follows the board put back.
   void AfterRestore(const board::ScreenCounters& counters);
   void HideHint();

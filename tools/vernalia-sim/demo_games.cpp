@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "harness.h"
@@ -12,13 +13,9 @@ namespace sim {
 
 bool RunDemoGames(store::OConfig& config, const DemoOptions& options, DemoStats& stats, std::string& error) {
   stats = DemoStats{};
-  const board::BoardSettings settings = board::ReadBoardSettings(config, options.prefix, 1);
-  if (!board::CheckBoardSettings(settings, &error)) return false;
-  BoardHarness harness(settings.cellWidth, settings.cellHeight);
-  if (!harness.ok()) {
-    error = "the in-memory sprites could not be made";
-    return false;
-  }
+  std::unique_ptr<BoardHarness> made = HarnessFor(config, options.prefix, error);
+  if (!made) return false;
+  BoardHarness& harness = *made;
   for (int game = 0; game < options.games; ++game) {
     board::CXGenericGridExDemo& demo =
         harness.BuildDemo(config, options.prefix, options.seed + static_cast<uint64_t>(game));

@@ -76,4 +76,16 @@ void BoardHarness::PressTurn(int topLeft, bool clockwise) {
   }
 }
 
+std::unique_ptr<BoardHarness> HarnessFor(store::OConfig& config, const std::string& prefix,
+                                         std::string& error) {
+  const board::BoardSettings settings = board::ReadBoardSettings(config, prefix, 1);
+  if (!board::CheckBoardSettings(settings, &error)) return nullptr;
+  auto harness = std::make_unique<BoardHarness>(settings.cellWidth, settings.cellHeight);
+  if (!harness->ok()) {
+    error = "the in-memory sprites could not be made";
+    return nullptr;
+  }
+  return harness;
+}
+
 }  // namespace sim

@@ -74,4 +74,10 @@ class BoardHarness {
   int64_t ticks_ = 0;
 };
 
+// A harness sized for the board group `prefix` of `config` at level 1;
+// null, with `error` saying why, when the group is unusable or the sprites
+// could not be made.
+std::unique_ptr<BoardHarness> HarnessFor(store::OConfig& config, const std::string& prefix,
+                                         std::string& error);
+
 }  // namespace sim

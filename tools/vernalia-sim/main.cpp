@@ -110,97 +110,90 @@ int RunReplayCommand(const Args& args) {
   return ok ? kSuccess : Fail(path, error);
 }
 
-int RunPlayCommand(const Args& args) {
+// What play and demo share: a configuration, a difficulty, how many games
+// from which seed; play adds its bot and --history.
+struct GamesArgs {
   std::string configPath, key, difficulty, games, seed, bot = "demo";
   bool history = false;
+  std::string prefix;  // "xgenericex_" + difficulty, once checked
+  int gameCount = 1;
+  uint64_t seedValue = 0;
+};
+
+// Reads the options of `command`; a status to end with when they are
+// wrong, or -1 to go on.
+int ReadGamesArgs(const Args& args, std::string_view command, bool withBot, GamesArgs& out) {
   for (size_t i = 0; i < args.size(); i += 2) {
-    if (args[i] == "--history") {
-      history = true;
+    if (withBot && args[i] == "--history") {
+      out.history = true;
       --i;
       continue;
     }
     if (i + 1 >= args.size()) return WrongUsage(std::string(args[i]) + " needs a value");
     const std::string value(args[i + 1]);
     if (args[i] == "--config") {
-      configPath = value;
+      out.configPath = value;
     } else if (args[i] == "--key") {
-      key = value;
+      out.key = value;
     } else if (args[i] == "--difficulty") {
-      difficulty = value;
+      out.difficulty = value;
     } else if (args[i] == "--games") {
-      games = value;
+      out.games = value;
     } else if (args[i] == "--seed") {
-      seed = value;
-    } else if (args[i] == "--bot") {
-      bot = value;
+      out.seed = value;
+    } else if (withBot && args[i] == "--bot") {
+      out.bot = value;
     } else {
       return WrongUsage("unknown option '" + std::string(args[i]) + "'");
     }
   }
-  if (configPath.empty()) return WrongUsage("play needs --config FILE");
-  if (difficulty != "novice" && difficulty != "expert" && difficulty != "master") {
+  if (out.configPath.empty()) return WrongUsage(std::string(command) + " needs --config FILE");
+  if (out.difficulty != "novice" && out.difficulty != "expert" && out.difficulty != "master") {
     return WrongUsage("--difficulty must be novice, expert or master");
   }
-  sim::PlayOptions options;
-  options.prefix = "xgenericex_" + difficulty;
-  options.history = history;
-  if (!ParseNumber(games, options.games) || options.games < 1) {
+  out.prefix = "xgenericex_" + out.difficulty;
+  if (!ParseNumber(out.games, out.gameCount) || out.gameCount < 1) {
     return WrongUsage("--games needs a whole number of at least 1");
   }
-  if (!ParseNumber(seed, options.seed)) return WrongUsage("--seed needs a whole number of 0 or more");
-  if (bot == "greedy") {
-    options.bot = sim::Bot::Greedy;
-  } else if (bot == "plan2") {
-    options.bot = sim::Bot::Plan2;
-  } else if (bot != "demo") {
+  if (!ParseNumber(out.seed, out.seedValue)) return WrongUsage("--seed needs a whole number of 0 or more");
+  if (withBot && out.bot != "demo" && out.bot != "greedy" && out.bot != "plan2") {
     return WrongUsage("--bot must be demo, greedy or plan2");
   }
-  if (!key.empty() && key.size() < 8) return WrongUsage("KEY needs at least eight characters");
+  if (!out.key.empty() && out.key.size() < 8) return WrongUsage("KEY needs at least eight characters");
+  return -1;
+}
 
+int RunPlayCommand(const Args& args) {
+  GamesArgs read;
+  if (const int status = ReadGamesArgs(args, "play", true, read); status >= 0) return status;
+  sim::PlayOptions options;
+  options.prefix = read.prefix;
+  options.history = read.history;
+  options.games = read.gameCount;
+  options.seed = read.seedValue;
+  if (read.bot == "greedy") options.bot = sim::Bot::Greedy;
+  if (read.bot == "plan2") options.bot = sim::Bot::Plan2;
   store::OConfig config;
-  if (!ReadConfig(configPath, key, config)) return kFailure;
+  if (!ReadConfig(read.configPath, read.key, config)) return kFailure;
   sim::PlayStats stats;
   std::string error;
-  if (!sim::RunPlay(config, options, stats, error)) return Fail(configPath, error);
+  if (!sim::RunPlay(config, options, stats, error)) return Fail(read.configPath, error);
   PrintLine(sim::PlayStatsJson(options, stats));
   return kSuccess;
 }
 
 int RunDemoCommand(const Args& args) {
-  std::string configPath, key, difficulty, games, seed;
-  for (size_t i = 0; i < args.size(); i += 2) {
-    if (i + 1 >= args.size()) return WrongUsage(std::string(args[i]) + " needs a value");
-    const std::string value(args[i + 1]);
-    if (args[i] == "--config") {
-      configPath = value;
-    } else if (args[i] == "--key") {
-      key = value;
-    } else if (args[i] == "--difficulty") {
-      difficulty = value;
-    } else if (args[i] == "--games") {
-      games = value;
-    } else if (args[i] == "--seed") {
-      seed = value;
-    } else {
-      return WrongUsage("unknown option '" + std::string(args[i]) + "'");
-    }
-  }
-  if (configPath.empty()) return WrongUsage("demo needs --config FILE");
-  if (difficulty != "novice" && difficulty != "expert" && difficulty != "master") {
-    return WrongUsage("--difficulty must be novice, expert or master");
-  }
+  GamesArgs read;
+  if (const int status = ReadGamesArgs(args, "demo", false, read); status >= 0) return status;
   sim::DemoOptions options;
-  options.prefix = "xgenericex_" + difficulty;
-  if (!ParseNumber(games, options.games) || options.games < 1) {
-    return WrongUsage("--games needs a whole number of at least 1");
-  }
-  if (!ParseNumber(seed, options.seed)) return WrongUsage("--seed needs a whole number of 0 or more");
-  if (!key.empty() && key.size() < 8) return WrongUsage("KEY needs at least eight characters");
+  options.prefix = read.prefix;
+  options.games = read.gameCount;
+  options.seed = read.seedValue;
   store::OConfig config;
-  if (!ReadConfig(configPath, key, config)) return kFailure;
+  if (!ReadConfig(read.configPath, read.key, config)) return kFailure;
   sim::DemoStats stats;
   std::string error;
-  if (!sim::RunDemoGames(config, options, stats, error)) return Fail(configPath, error);
+  if (!sim::RunDemoGames(config, options, stats, error)) return Fail(read.configPath, error);
   PrintLine(sim::DemoStatsJson(options, stats));
   return kSuccess;
 }

@@ -1,6 +1,7 @@
 // Bot games and their statistics.
 #include "play.h"
 
+#include <memory>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -101,13 +102,9 @@ std::optional<board::Move> ChooseMove(Bot bot, std::span<const int> colors, int 
 
 bool RunPlay(store::OConfig& config, const PlayOptions& options, PlayStats& stats, std::string& error) {
   stats = PlayStats{};
-  const board::BoardSettings settings = board::ReadBoardSettings(config, options.prefix, 1);
-  if (!board::CheckBoardSettings(settings, &error)) return false;
-  BoardHarness harness(settings.cellWidth, settings.cellHeight);
-  if (!harness.ok()) {
-    error = "the in-memory sprites could not be made";
-    return false;
-  }
+  std::unique_ptr<BoardHarness> made = HarnessFor(config, options.prefix, error);
+  if (!made) return false;
+  BoardHarness& harness = *made;
 
   const auto start = std::chrono::steady_clock::now();
   board::CTurnHistory history;
