@@ -11,6 +11,9 @@ namespace {
 bool Lower(char c) { return c >= 'a' && c <= 'z'; }
 bool Upper(char c) { return c >= 'A' && c <= 'Z'; }
 bool Digit(char c) { return c >= '0' && c <= '9'; }
+bool Alphanumeric(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return Lower(c) || Upper(c) || Digit(c); });
+}
 
 std::string Variable(const char* name) {
   const char* value = std::getenv(name);
@@ -67,9 +70,11 @@ bool IsLanguageCode(std::string_view code) {
 
 std::vector<std::string> LanguageCandidates(std::string_view localeName) {
   if (IsCLocale(localeName)) return {};
+  // A modifier or a region that is no word of letters and digits is left
+  // out rather than put into a folder name.
   std::string_view modifier;
   if (const size_t at = localeName.find('@'); at != std::string_view::npos) {
-    modifier = localeName.substr(at);
+    if (Alphanumeric(localeName.substr(at + 1))) modifier = localeName.substr(at);
     localeName = localeName.substr(0, at);
   }
   localeName = localeName.substr(0, localeName.find('.'));
@@ -82,7 +87,7 @@ std::vector<std::string> LanguageCandidates(std::string_view localeName) {
   auto add = [&](std::string code) {
     if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(std::move(code));
   };
-  const bool hasRegion = underscore != std::string_view::npos && underscore + 1 < localeName.size();
+  const bool hasRegion = underscore != std::string_view::npos && Alphanumeric(localeName.substr(underscore + 1));
   if (!modifier.empty()) {
     if (hasRegion) add(std::string(localeName) + std::string(modifier));
     add(std::string(language) + std::string(modifier));

@@ -75,6 +75,8 @@ TEST(LanguageCandidates, StripTheCodesetAndTryTheModifierFirst) {
       {"pt_BR.ISO-8859-1", V{"pt_BR", "pt"}},
       {"fr", V{"fr"}},
       {"de_", V{"de"}},
+      {"de_D:E@eu.ro", V{"de"}},  // no word: neither region nor modifier
+      {"HP@.", V{"HP"}},
       {"C", V{}},
       {"POSIX", V{}},
       {"", V{}},
