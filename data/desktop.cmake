@@ -13,8 +13,14 @@ endif()
 # the executable is data.
 install(DIRECTORY ${VERNALIA_DATA_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/vernalia
         REGEX "/vernalia$" EXCLUDE)
-install(FILES ${desktop_src}/${desktop_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${desktop_src}/${desktop_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The entry and the metainfo with their translations merged in (po.cmake
+# makes them).
+set(VERNALIA_DESKTOP_ENTRY ${PROJECT_BINARY_DIR}/desktop/${desktop_id}.desktop
+    CACHE INTERNAL "the desktop entry with its translations")
+set(VERNALIA_METAINFO ${PROJECT_BINARY_DIR}/desktop/${desktop_id}.metainfo.xml
+    CACHE INTERNAL "the metainfo with its translations")
+install(FILES ${VERNALIA_DESKTOP_ENTRY} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${VERNALIA_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # The manual page names the folders of this installation.
 include(${desktop_src}/manual.cmake)
 vernalia_configure_manual(${PROJECT_BINARY_DIR}/vernalia.6)

@@ -10,7 +10,8 @@ set -eu
 # The compiler and build tools, the SDL libraries, the fonts the game draws
 # with, and what the data build needs: librsvg and cairo for the pictures,
 # rsvg-convert for the icons, abc2midi for the music, libjpeg and libpng,
-# and the General MIDI sound font the music is played with.
+# the General MIDI sound font the music is played with, and the
+# translations: gettext's tools for the build, Boost.Locale to read them.
 game=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
@@ -18,6 +19,7 @@ game=(
   timgm6mb-soundfont
   librsvg2-dev librsvg2-bin libcairo2-dev abcmidi
   libjpeg62-turbo-dev libpng-dev
+  gettext libboost-locale-dev
 )
 # The test suites, the benchmarks, the sanitizer and fuzz builds (clang and
 # its runtime), the desktop entry, metainfo and manual page checks, and the

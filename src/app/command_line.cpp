@@ -2,6 +2,9 @@
 // so a typo in a launcher shows at once instead of silently doing nothing.
 #include "app/command_line.h"
 
+#include "locale/catalogue.h"
+#include "locale/language.h"
+
 namespace app {
 
 namespace {
@@ -67,6 +70,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return Refuse("'" + number + "' is no garden number (1 to 4294967295)");
       }
       if (line.daily) return Refuse("--garden and --daily exclude each other");
+    } else if (arg == "--language" || arg.rfind("--language=", 0) == 0) {
+      std::string code;
+      if (arg == "--language") {
+        if (i + 1 >= args.size()) return Refuse("--language needs a language code like de or pt_BR");
+        code = args[++i];
+      } else {
+        code = arg.substr(11);
+      }
+      // A code the game has no catalogue for is only warned about later:
+      // English is a fine answer, a typo in the form of the code is not.
+      if (!locale::IsLanguageCode(code)) {
+        return Refuse("'" + code + "' is no language code (like de or pt_BR)");
+      }
+      line.language = code;
     } else if (arg == "--daily") {
       if (line.garden != 0) return Refuse("--garden and --daily exclude each other");
       line.daily = true;
@@ -78,19 +95,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string HelpText(const std::string& program) {
-  return "Usage: " + program +
-         " [--windowed | --fullscreen] [--garden N | --daily] [--data DIR]\n"
-         "A calm puzzle: turn blocks of coloured orbs and clear the night garden.\n"
-         "\n"
-         "  --windowed     start in a window\n"
-         "  --fullscreen   start on the full screen\n"
-         "  --garden N     start a new game in garden N (1 to 4294967295): the same\n"
-         "                 number and difficulty give the same board everywhere\n"
-         "  --daily        start a new game in today's garden (its number is the\n"
-         "                 date, YYYYMMDD), the same for every player that day\n"
-         "  --data DIR     read the game's data from DIR\n"
-         "  --help         show this text and exit\n"
-         "  --version      show the version and exit\n";
+  std::string usage = locale::TrUtf8("Usage: %1 [--windowed | --fullscreen] [--garden N | --daily] [--data DIR]\n"
+                                     "                [--language CODE]\n");
+  if (const size_t at = usage.find("%1"); at != std::string::npos) usage.replace(at, 2, program);
+  return usage + locale::TrUtf8(
+                     "A calm puzzle: turn blocks of coloured orbs and clear the night garden.\n"
+                     "\n"
+                     "  --windowed     start in a window\n"
+                     "  --fullscreen   start on the full screen\n"
+                     "  --garden N     start a new game in garden N (1 to 4294967295): the same\n"
+                     "                 number and difficulty give the same board everywhere\n"
+                     "  --daily        start a new game in today's garden (its number is the\n"
+                     "                 date, YYYYMMDD), the same for every player that day\n"
+                     "  --data DIR     read the game's data from DIR\n"
+                     "  --language CODE  speak the language CODE (de, pt_BR, ...) instead of\n"
+                     "                 the desktop's; en for English\n"
+                     "  --help         show this text and exit\n"
+                     "  --version      show the version and exit\n");
 }
 
 std::string VersionText() { return "Vernalia 1.0\n"; }

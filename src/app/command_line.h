@@ -20,13 +20,16 @@ struct CommandLine {
   // garden; at most one is set.
   uint32_t garden = 0;
   bool daily = false;
+  // The language asked for ("de", "pt_BR"), over the desktop's; empty:
+  // the desktop's.
+  std::string language;
   std::string error;    // Usage: what was wrong, for the message
 };
 
 // `args` are the arguments after the program name.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-// Texts printed for --help and --version.
+// Texts printed for --help (in the language spoken) and --version.
 std::string HelpText(const std::string& program);
 std::string VersionText();
 

@@ -13,9 +13,11 @@
 #include "app/main_window.h"
 #include "game/battlefield.h"
 #include "game/garden.h"
+#include "locale/catalogue.h"
 #include "platform/platform.h"
 #include "platform/system.h"
 #include "resources/resources.h"
+#include "store/notice.h"
 
 namespace {
 
@@ -42,9 +44,14 @@ int main(int argc, char** argv) {
   const app::CommandLine line =
       app::ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   switch (line.action) {
-    case app::CommandLine::Action::PrintHelp:
+    case app::CommandLine::Action::PrintHelp: {
+      // In the player's language, whose catalogue lies in the data folder.
+      if (!line.dataDir.empty()) setenv("VERNALIA_DATA", line.dataDir.c_str(), 1);
+      std::string ignored;
+      if (app::EnterDataFolder()) locale::StartLanguage(line.language, ignored);
       std::fputs(app::HelpText(program).c_str(), stdout);
       return 0;
+    }
     case app::CommandLine::Action::PrintVersion:
       std::fputs(app::VersionText().c_str(), stdout);
       return 0;
@@ -65,6 +72,10 @@ int main(int argc, char** argv) {
   // The data files are named relative to the working directory.
   app::EnterDataFolder();
   resources::SetDataFolderNote(app::SearchedDataFolders());
+  // Before anything is drawn or said: every text after this is in it.
+  std::string languageWarning;
+  locale::StartLanguage(line.language, languageWarning);
+  if (!languageWarning.empty()) store::Report("warning: " + languageWarning);
   // Before the window exists, so the platform leaves these signals to us.
   platform::CatchStopSignals();
   if (!platform::DisplayAvailable()) {

@@ -29,7 +29,7 @@ namespace game {
 namespace {
 
 constexpr char kConfigFile[] = "vernalia.cfg";
-constexpr char kConfigError[] = "Error loading confiruration.\n Please reinstall.";
+constexpr const char* kConfigError = locale::N_("Error loading confiruration.\n Please reinstall.");
 constexpr char kLevelKey[] = "gamelevel";
 
 }  // namespace
@@ -63,11 +63,11 @@ bool ConfigurationWorks(store::OConfig& config, std::string* problem) {
 BattleField::BattleField(OWindow* owner, int x, int y, int width, int height)
     : AGameWnd(owner, x, y, width, height) {
   std::string text;
-  if (!store::ReadEncipheredFile(kConfigFile, text, store::kConfigKey)) resources::FatalError(kConfigError);
+  if (!store::ReadEncipheredFile(kConfigFile, text, store::kConfigKey)) resources::FatalError(locale::TrUtf8(kConfigError));
   configuration.ParseText(text);
   // A configuration that can build no board is as good as an unreadable
   // one: the game could not be played.
-  if (!ConfigurationWorks(configuration, nullptr)) resources::FatalError(kConfigError);
+  if (!ConfigurationWorks(configuration, nullptr)) resources::FatalError(locale::TrUtf8(kConfigError));
   resources::ReadLinkAddresses(configuration);
 
   for (int n = 0; n < kBallSpriteCount; ++n) {
@@ -541,7 +541,7 @@ bool BattleField::ShowHint() {
   hintMs_ = kHintMs;
   const std::optional<board::Move> move = board::FindScoringTurn(*boardPtr, hintsAsked_++);
   if (!move) {
-    std::unique_ptr<graphics::OBitmap> picture = OutlinedText(kNoHintText, 18, 0xF4EEDC);
+    std::unique_ptr<graphics::OBitmap> picture = OutlinedText(locale::Tr(kNoHintText), 18, 0xF4EEDC);
     if (!picture) return true;
     auto line = std::make_unique<graphics::OClip>();
     line->AddFrame(std::move(picture));
@@ -595,7 +595,7 @@ void BattleField::ShowGardenCaption() {
   captionGarden_ = gardenNumber;
   if (gardenNumber == board::kNoGarden) return;
   char text[64];
-  std::snprintf(text, sizeof text, kGardenFormat, gardenNumber);
+  std::snprintf(text, sizeof text, locale::Tr(kGardenFormat).c_str(), gardenNumber);
   std::unique_ptr<graphics::OBitmap> picture = OutlinedText(text, 15, 0xCFE8C0);
   if (!picture) return;
   auto caption = std::make_unique<graphics::OClip>();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "locale/catalogue.h"
 #include "board/grid.h"
 #include "board/history.h"
 #include "game/feedback.h"
@@ -33,9 +34,9 @@ inline constexpr char kHintSpriteFile[] = "clp/hint.clp";
 // How long a hint stays, in milliseconds of play.
 inline constexpr uint32_t kHintMs = 2000;
 // The hint's line when no single turn makes a group.
-inline constexpr char kNoHintText[] = "No single turn scores now";
+inline constexpr const char* kNoHintText = locale::N_("No single turn scores now");
 // The garden's caption under the board ("Garden 4242").
-inline constexpr char kGardenFormat[] = "Garden %u";
+inline constexpr const char* kGardenFormat = locale::N_("Garden %u");
 inline constexpr int kGardenCaptionRight = 598;
 inline constexpr int kGardenCaptionY = 550;
 

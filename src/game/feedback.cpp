@@ -88,7 +88,7 @@ std::string PointsText(int64_t points) { return "+" + std::to_string(points); }
 
 std::string CascadeText(int round) {
   char text[64];
-  std::snprintf(text, sizeof text, kCascadeFormat, round);
+  std::snprintf(text, sizeof text, locale::Tr(kCascadeFormat).c_str(), round);
   return text;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "locale/catalogue.h"
 #include "board/grid.h"
 #include "graphics/bitmap.h"
 
@@ -25,9 +26,9 @@ class OClip;
 
 namespace game {
 
-// The round's wording, in the game's single-byte characters (0xD7 is the
-// multiplication sign); the one place it is written.
-inline constexpr char kCascadeFormat[] = "Cascade \xD7%d";
+// The round's wording, in UTF-8 like every text of the catalogues (shown
+// in the game's single-byte characters); the one place it is written.
+inline constexpr const char* kCascadeFormat = locale::N_("Cascade \u00D7%d");
 
 // A line of text in the game's title face, bold, in `colour` with a dark
 // ring, on a plane that leaves everything else see-through: readable over

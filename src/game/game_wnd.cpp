@@ -13,6 +13,7 @@
 #include "engine/window.h"
 #include "graphics/clip.h"
 #include "graphics/random.h"
+#include "locale/catalogue.h"
 #include "platform/platform.h"
 #include "platform/system.h"
 #include "resources/resources.h"
@@ -594,8 +595,14 @@ void AGameWnd::WritePostCard() {
   style.pointSize = 16;
   std::snprintf(style.faceName, sizeof style.faceName, "%s", "Times new roman");
   // The garden's number lets whoever gets the card play the same board.
-  std::string caption = "Greetings from Vernalia: " + std::to_string(score) + " points";
-  if (gardenNumber != 0) caption += " in garden " + std::to_string(gardenNumber);
+  char caption[256];
+  if (gardenNumber != 0) {
+    std::snprintf(caption, sizeof caption, locale::Tr("Greetings from Vernalia: %s points in garden %u").c_str(),
+                  std::to_string(score).c_str(), static_cast<unsigned>(gardenNumber));
+  } else {
+    std::snprintf(caption, sizeof caption, locale::Tr("Greetings from Vernalia: %s points").c_str(),
+                  std::to_string(score).c_str());
+  }
   card.DrawText(caption, kMargin, bitmap->Height() + kMargin + 14);
   style = saved;
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "graphics/clip_file.h"
+#include "locale/data_file.h"
 
 namespace graphics {
 
@@ -59,7 +60,8 @@ bool OClip::Load(const std::filesystem::path& file) {
   Reset();
   std::vector<uint8_t> bytes;
   try {
-    if (!ReadWholeFile(file, bytes)) return false;
+    // A language's own picture where it has one.
+    if (!ReadWholeFile(locale::DataFile(file), bytes)) return false;
   } catch (const std::bad_alloc&) {
     return false;
   }

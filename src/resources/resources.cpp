@@ -13,6 +13,7 @@
 
 #include "engine/controls.h"
 #include "graphics/clip.h"
+#include "locale/catalogue.h"
 #include "platform/platform.h"
 #include "sound/music.h"
 #include "sound/sound.h"
@@ -55,7 +56,7 @@ void LoadList(ClipList<Clip>& list, const char* pattern, int count) {
     list.clips.push_back(std::make_unique<Clip>());
     if (!list.clips.back()->Load(name)) {
       char text[1024];
-      std::snprintf(text, sizeof text, "Error: file %s not found!", name);
+      std::snprintf(text, sizeof text, locale::TrUtf8("Error: file %s not found!").c_str(), name);
       FatalError(text);
     }
   }

@@ -5,6 +5,7 @@
 
 #include "engine/host.h"
 #include "engine/window.h"
+#include "locale/catalogue.h"
 #include "screens/confirm.h"
 #include "screens/parts.h"
 
@@ -39,7 +40,7 @@ AReklamaWnd::AReklamaWnd(OWindow* owner, ScreenHost& host, int x, int y, int wid
 bool AReklamaWnd::LoadOrFail(graphics::OClip& clip, const char* file) {
   if (clip.Load(file)) return true;
   char message[1024];
-  std::snprintf(message, sizeof message, "Error: file %s not found!", file);
+  std::snprintf(message, sizeof message, locale::TrUtf8("Error: file %s not found!").c_str(), file);
   host_.FatalError(message);
   return false;
 }

@@ -9,6 +9,7 @@
 
 #include "engine/host.h"
 #include "engine/window.h"
+#include "locale/catalogue.h"
 #include "platform/keys.h"
 #include "screens/confirm.h"
 #include "screens/parts.h"
@@ -79,7 +80,7 @@ constexpr double kDifficultyDepth = -5;
 // The game-over dialog's mark of an assisted game, under the score.
 constexpr int kAssistedMarkY = 200;
 // The garden's line, in the dialog with and without the name entry.
-constexpr char kGardenLineFormat[] = "Garden %u";
+constexpr const char* kGardenLineFormat = locale::N_("Garden %u");
 constexpr int kGardenLineX = 18;
 constexpr int kGardenLineFromBottom = 34;
 constexpr int kGardenLineWidth = 160;
@@ -305,7 +306,7 @@ void AGameOverWnd::ShowGarden() {
   garden_->visible = garden != 0;
   if (garden == 0) return;
   char words[64];
-  std::snprintf(words, sizeof words, kGardenLineFormat, garden);
+  std::snprintf(words, sizeof words, locale::Tr(kGardenLineFormat).c_str(), garden);
   garden_->ClearText();
   garden_->ParseText(std::string(words) + " \n ", text::kAlignLeft, false);
   garden_->RenderText(0, false);

@@ -6,6 +6,8 @@
 #include <set>
 #include <string>
 
+#include "locale/catalogue.h"
+
 namespace store {
 
 void Report(std::string_view text) {
@@ -33,10 +35,12 @@ void WarnDataFile(std::string_view file, std::string_view consequence) {
     std::lock_guard<std::mutex> guard(lock);
     if (!named.emplace(file).second) return;
   }
-  std::string text = "warning: ";
-  text += file;
-  text += " is missing or damaged; ";
-  text += consequence;
+  // The frame and the consequence both in the language spoken.
+  std::string text = locale::TrUtf8("warning: %1 is missing or damaged; %2");
+  const std::string said = locale::TrUtf8(consequence);
+  // The consequence first: it is ours, the file name could hold "%2".
+  if (const size_t at = text.find("%2"); at != std::string::npos) text.replace(at, 2, said);
+  if (const size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, file);
   Report(text);
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/window.h"
+#include "locale/data_file.h"
 #include "store/enciphered.h"
 #include "store/notice.h"
 
@@ -316,13 +317,13 @@ AFileView::AFileView(engine::OEngine* panel, int x, int y, int z, int width, con
 void AFileView::Load() {
   std::string content;
   if (!key_.empty()) {
-    if (!store::ReadEncipheredFile(fileName_, content, key_)) {
+    if (!store::ReadEncipheredFile(locale::DataFile(fileName_), content, key_)) {
       store::WarnDataFile(fileName_, "a notice shows in place of its text");
       content = kInvalidFileText;
     }
     // Only "<br>" breaks lines in an enciphered text.
     std::replace(content.begin(), content.end(), '\n', ' ');
-  } else if (fileName_.empty() || !ReadPlainTextFile(fileName_, content)) {
+  } else if (fileName_.empty() || !ReadPlainTextFile(locale::DataFile(fileName_).string(), content)) {
     if (!fileName_.empty()) store::WarnDataFile(fileName_, "a notice shows in place of its text");
     content = kInvalidFileNameText;
   }

@@ -97,10 +97,46 @@ TEST(CommandLine, TheMessageNamesTheUnknownSwitch) {
   EXPECT_EQ(app::kUsageExitCode, 2);
 }
 
+TEST(CommandLine, LanguageTakesAWellFormedCodeOnly) {
+  const struct {
+    std::vector<std::string> args;
+    const char* language;  // null: refused
+  } cases[] = {
+      {{"--language", "de"}, "de"},
+      {{"--language=pt_BR", "--windowed"}, "pt_BR"},
+      {{"--language", "es_419"}, "es_419"},
+      // Unknown languages are for start-up to warn about, not refused here.
+      {{"--language", "ja"}, "ja"},
+      {{"--language", "en"}, "en"},
+      {{"--language", "fr", "--language", "de"}, "de"},
+      {{}, ""},
+      {{"--language"}, nullptr},
+      {{"--language="}, nullptr},
+      {{"--language", ""}, nullptr},
+      {{"--language", "German"}, nullptr},
+      {{"--language", "de_DE.UTF-8"}, nullptr},
+      {{"--language", "de-DE"}, nullptr},
+      {{"--language", "../de"}, nullptr},
+      {{"--language", "--windowed"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = app::ParseCommandLine(c.args);
+    std::string shown;
+    for (const std::string& arg : c.args) shown += "[" + arg + "]";
+    if (!c.language) {
+      EXPECT_EQ(line.action, Action::Usage) << shown;
+      EXPECT_FALSE(line.error.empty()) << shown;
+    } else {
+      EXPECT_EQ(line.action, Action::Run) << shown << ": " << line.error;
+      EXPECT_EQ(line.language, c.language) << shown;
+    }
+  }
+}
+
 TEST(CommandLine, HelpNamesEverySwitchAndTheProgram) {
   const std::string help = app::HelpText("vernalia");
-  for (const char* word : {"vernalia", "--windowed", "--fullscreen", "--garden", "--daily", "--data", "--help",
-                           "--version"}) {
+  for (const char* word : {"vernalia", "--windowed", "--fullscreen", "--garden", "--daily", "--data", "--language",
+                           "--help", "--version"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
   EXPECT_EQ(app::VersionText().rfind("Vernalia ", 0), 0u);

@@ -11,7 +11,7 @@ cd "$root/src" || exit 1
 
 layers=(
   "platform"
-  "graphics store"
+  "locale graphics store"
   "engine"
   "text board sound resources"
   "screens game"
