@@ -18,9 +18,12 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "board/rules.h"
+#include "board/xgrid_ex.h"
 #include "data_tree.h"
 #include "engine/controls.h"
 #include "game/battlefield.h"
+#include "game/keyboard.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/system.h"
@@ -145,6 +148,25 @@ class Test : public Base {
     window_->OnMouseMove(x, y);
     window_->OnLButtonDown(x, y);
     window_->OnLButtonUp(x, y);
+  }
+
+  // Plays `move` on the game's board with the mouse, as the player would:
+  // the left button turns clockwise, the right one counter-clockwise.
+  void PlayTurn(const board::Move& move) {
+    const board::CXGenericGridEx* board = Screen().Board();
+    ASSERT_NE(board, nullptr);
+    const board::Geometry g = board->GetGeometry();
+    int x = 0;
+    int y = 0;
+    game::BlockPoint(g, game::BlockCursor{move.topLeft % g.width, move.topLeft / g.width}, x, y);
+    window_->OnMouseMove(x, y);
+    if (move.clockwise) {
+      window_->OnLButtonDown(x, y);
+      window_->OnLButtonUp(x, y);
+    } else {
+      window_->OnRButtonDown(x, y);
+      window_->OnRButtonUp(x, y);
+    }
   }
 
   // A key pressed and let go, as the window's message handling gets it.

@@ -48,22 +48,6 @@ class PlayerTools : public whole_game::Test<> {
 
   void Ctrl(int key, int more = 0) { window_->OnKeyDown(key, platform::kModCtrl | more); }
 
-  // Plays `move` with the mouse, as the player would.
-  void Play(const board::Move& move) {
-    const board::Geometry g = Board().GetGeometry();
-    int x = 0;
-    int y = 0;
-    game::BlockPoint(g, game::BlockCursor{move.topLeft % g.width, move.topLeft / g.width}, x, y);
-    window_->OnMouseMove(x, y);
-    if (move.clockwise) {
-      window_->OnLButtonDown(x, y);
-      window_->OnLButtonUp(x, y);
-    } else {
-      window_->OnRButtonDown(x, y);
-      window_->OnRButtonUp(x, y);
-    }
-  }
-
   // Starts garden `number` at once (the game has no score to lose).
   void Garden(uint32_t number) {
     Screen().RequestGarden(number);
@@ -135,7 +119,7 @@ TEST_F(PlayerTools, UndoTakesBackAWholeTurnAndRedoPlaysItAgain) {
     Garden(number);
     for (const board::Move& move : board::ScoringTurns(Board())) {
       const State before = Now();
-      Play(move);
+      PlayTurn(move);
       TickUntilIdle();
       const bool cascade = Board().passCount - before.passes >= 2 && !Board().IsFinished();
       ASSERT_TRUE(Screen().Undo());
@@ -151,7 +135,7 @@ TEST_F(PlayerTools, UndoTakesBackAWholeTurnAndRedoPlaysItAgain) {
 
   const State before = Now();
   EXPECT_FALSE(Screen().History().CanUndo());
-  Play(*chosen);
+  PlayTurn(*chosen);
   // While the balls move, undo is ignored.
   ASSERT_NE(Board().State(), BoardState::Idle);
   Ctrl(platform::kKeyZ);
@@ -202,7 +186,7 @@ TEST_F(PlayerTools, TheHintShowsAScoringTurnForAWhileAndNeverPlaysIt) {
 
   // Turned the way the arrow says, the hinted block scores.
   const int score = Screen().score;
-  Play(*expected);
+  PlayTurn(*expected);
   TickUntilIdle();
   EXPECT_GT(Screen().score, score);
 }
@@ -214,7 +198,7 @@ TEST_F(PlayerTools, EveryHintOfAGardenScoresWhenPlayed) {
     const std::vector<board::Move> turns = board::ScoringTurns(Board());
     for (const board::Move& move : turns) {
       const int score = Screen().score;
-      Play(move);
+      PlayTurn(move);
       TickUntilIdle();
       EXPECT_GT(Screen().score, score) << "garden " << garden << " block " << move.topLeft
                                        << (move.clockwise ? " clockwise" : " counter-clockwise");

@@ -101,16 +101,7 @@ class ScoreFeedback : public whole_game::Test<> {
     const std::optional<board::Move> move =
         board::FindScoringMove(Board().CellColors(), g.width, g.height, Board().groupSize);
     if (!move) return false;
-    int x = 0, y = 0;
-    board::CellToPixel(g, move->topLeft + g.width + 1, x, y);
-    window_->OnMouseMove(x, y);
-    if (move->clockwise) {
-      window_->OnLButtonDown(x, y);
-      window_->OnLButtonUp(x, y);
-    } else {
-      window_->OnRButtonDown(x, y);
-      window_->OnRButtonUp(x, y);
-    }
+    PlayTurn(*move);
     return true;
   }
 

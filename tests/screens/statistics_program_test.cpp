@@ -62,17 +62,8 @@ class StatisticsProgramTest : public whole_game::Test<> {
       ADD_FAILURE() << "no scoring turn on this board";
       return -1;
     }
-    int x = 0, y = 0;
-    game::BlockPoint(g, {move->topLeft % g.width, move->topLeft / g.width}, x, y);
     const int passesBefore = b->passCount;
-    window_->OnMouseMove(x, y);
-    if (move->clockwise) {
-      window_->OnLButtonDown(x, y);
-      window_->OnLButtonUp(x, y);
-    } else {
-      window_->OnRButtonDown(x, y);
-      window_->OnRButtonUp(x, y);
-    }
+    PlayTurn(*move);
     TickUntilIdle();
     return b->passCount - passesBefore;
   }
