@@ -1,10 +1,12 @@
 # The game's words in other languages. The template vernalia.pot is made
-# from the sources by xgettext (never by hand) into the build tree; each
+# from the sources by xgettext and from the help by vernalia-help (never by
+# hand) into the build tree; each
 # data/po/<code>.po is checked and compiled by msgfmt into the data tree's
 # locale/<code>/LC_MESSAGES/vernalia.mo, where the game looks for it. A new
 # language is one new PO file: the build finds data/po/*.po by itself.
 find_program(VERNALIA_XGETTEXT xgettext REQUIRED)
 find_program(VERNALIA_MSGFMT msgfmt REQUIRED)
+find_program(VERNALIA_MSGCAT msgcat REQUIRED)
 set(VERNALIA_POT ${PROJECT_BINARY_DIR}/po/vernalia.pot CACHE INTERNAL "the template of the game's catalogues")
 
 # The texts are marked with locale::Tr, TrUtf8 and N_, and by the functions
@@ -14,6 +16,8 @@ file(GLOB_RECURSE po_sources CONFIGURE_DEPENDS
 list(SORT po_sources)
 set(desktop_entry data/desktop/io.github.vernalia.Vernalia.desktop)
 set(desktop_metainfo data/desktop/io.github.vernalia.Vernalia.metainfo.xml)
+# The manual's own few words around the help.
+list(APPEND po_sources tools/vernalia-help/help_book.cpp)
 list(TRANSFORM po_sources PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE po_source_paths)
 add_custom_command(
   OUTPUT ${VERNALIA_POT}
@@ -27,8 +31,15 @@ add_custom_command(
   # which of their fields are for translators).
   COMMAND ${VERNALIA_XGETTEXT} --from-code=UTF-8 --join-existing --sort-by-file --output=${VERNALIA_POT}
           ${desktop_entry} ${desktop_metainfo}
+  # Then the help's paragraphs and the manual's picture descriptions, which
+  # our own tool cuts into entries.
+  COMMAND vernalia-help pot data/help.txt data/doc/pictures.txt ${PROJECT_BINARY_DIR}/po/help.pot
+  COMMAND ${VERNALIA_MSGCAT} --use-first --output-file=${PROJECT_BINARY_DIR}/po/all.pot
+          ${VERNALIA_POT} ${PROJECT_BINARY_DIR}/po/help.pot
+  COMMAND ${CMAKE_COMMAND} -E rename ${PROJECT_BINARY_DIR}/po/all.pot ${VERNALIA_POT}
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
   DEPENDS ${po_source_paths} ${PROJECT_SOURCE_DIR}/${desktop_entry} ${PROJECT_SOURCE_DIR}/${desktop_metainfo}
+          ${PROJECT_SOURCE_DIR}/data/help.txt ${PROJECT_SOURCE_DIR}/data/doc/pictures.txt vernalia-help
   COMMENT "Collecting the game's texts into po/vernalia.pot"
   VERBATIM)
 

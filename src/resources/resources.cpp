@@ -14,6 +14,7 @@
 #include "engine/controls.h"
 #include "graphics/clip.h"
 #include "locale/catalogue.h"
+#include "locale/data_file.h"
 #include "platform/platform.h"
 #include "sound/music.h"
 #include "sound/sound.h"
@@ -232,9 +233,10 @@ std::string LinkAddress(std::string_view key) {
   if (found == Links().end()) return "";
   const std::string& value = found->second;
   if (value.find("://") != std::string::npos) return value;
-  // A file of the data folder, which is the working directory.
+  // A file of the data folder, which is the working directory: the
+  // language's own page where it has one (the manual in its words).
   const size_t hash = value.find('#');
-  const std::string file = value.substr(0, hash);
+  const fs::path file = locale::DataFile(value.substr(0, hash));
   const std::string part = hash == std::string::npos ? "" : value.substr(hash);
   std::error_code error;
   const fs::path absolute = fs::absolute(file, error);

@@ -86,8 +86,9 @@ void SetDataFolderNote(std::string searched);
 // hold.
 void ReadLinkAddresses(store::OConfig& config);
 // The address stored under `key`, made absolute: a plain file name (with
-// an optional "#part") becomes a file:// address in the data folder; an
-// address with a scheme is kept. Empty for an unknown key.
+// an optional "#part") becomes a file:// address in the data folder (the language's own file,
+// locale/<code>/NAME, where it has one); an address with a scheme is kept.
+// Empty for an unknown key.
 std::string LinkAddress(std::string_view key);
 // Opens the address of `key` in the desktop's handler; a link that cannot
 // be opened is ignored.

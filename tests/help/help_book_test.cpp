@@ -3,7 +3,9 @@
 // never let through unescaped.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <vector>
 
 #include "help_book.h"
 
@@ -94,6 +96,84 @@ TEST(HelpManual, FindsDefinitionsReferencesAndProse) {
   // A "<" without a ">" after it stays in the prose, where the checks see it.
   EXPECT_NE(help_book::ProseOf(markup).find("1 < 2"), std::string::npos);
   EXPECT_EQ(help_book::AsShownText("a\nb\n"), "a b ");
+}
+
+// What translators get: the paragraphs exactly as written, and nothing
+// that has no words in it.
+TEST(HelpSegments, CutsTheHelpIntoParagraphsAtBlankLines) {
+  struct Case {
+    const char* name;
+    const char* help;
+    std::vector<std::string> segments;
+  };
+  const Case cases[] = {
+      {"lines joined, nothing trimmed inside", "  a <b>b</b> \nc<br>\n\nd\n", {"  a <b>b</b> \nc<br>", "d"}},
+      {"white space only is blank too", "a\n \t\n\r\n\nb", {"a", "b"}},
+      {"no line feed at the end", "a", {"a"}},
+      {"tags and digits only are no paragraph", "<add_clip_a_clp/a.clp>\n<b>7</b>\n\nx <br>", {"x <br>"}},
+      {"a letter between tags is one", "<add_clip_a_clp/a.clp>\n<center>Hi", {"<add_clip_a_clp/a.clp>\n<center>Hi"}},
+      {"brackets and digits only", "< 2 >\n\n<3", {}},
+      {"letters beyond ASCII count", "\xC3\xA9", {"\xC3\xA9"}},
+      {"nothing", "\n\n  \n", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> segments;
+    for (const help_book::Chunk& chunk : help_book::HelpChunks(c.help)) {
+      EXPECT_EQ(std::string(c.help).compare(chunk.offset, chunk.text.size(), chunk.text), 0) << c.name;
+      if (chunk.translatable) segments.push_back(chunk.text);
+    }
+    EXPECT_EQ(segments, c.segments) << c.name;
+  }
+}
+
+TEST(HelpSegments, ReplacesEachParagraphAndKeepsEverythingBetween) {
+  const std::string help = "<add_clip_a_clp/a.clp>\n\n  \nOne\ntwo<br>\n\t\nThree\n";
+  auto upper = [](const std::string& english) {
+    std::string out;
+    for (char c : english) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+  };
+  EXPECT_EQ(help_book::TranslateHelp(help, upper), "<add_clip_a_clp/a.clp>\n\n  \nONE\nTWO<BR>\n\t\nTHREE\n");
+  // A paragraph without a translation comes back as it was.
+  EXPECT_EQ(help_book::TranslateHelp(help, [](const std::string& english) { return english; }), help);
+}
+
+TEST(HelpSegments, TheTemplateHoldsEachTextOnceWithItsFiles) {
+  const std::string help = "<add_clip_a_clp/a.clp>\n\nSay \"hi\" \\ there\nnext<br>\n\nLone\n\nLone\n";
+  const std::string alt = "# a comment\na: Lone\nb: A button\nc:\n";
+  EXPECT_EQ(help_book::AltTextSegments(alt), (std::vector<std::string>{"Lone", "A button"}));
+  const std::string pot = help_book::HelpTemplate(help, "data/help.txt", alt, "data/doc/pictures.txt");
+  EXPECT_NE(pot.find("\"Content-Type: text/plain; charset=UTF-8\\n\"\n"), std::string::npos);
+  EXPECT_NE(pot.find("\n#. data/help.txt\nmsgid \"\"\n\"Say \\\"hi\\\" \\\\ there\\n\"\n\"next<br>\"\nmsgstr \"\"\n"),
+            std::string::npos)
+      << pot;
+  EXPECT_NE(pot.find("\n#. data/help.txt\n#. data/doc/pictures.txt\nmsgid \"Lone\"\nmsgstr \"\"\n"), std::string::npos)
+      << pot;
+  EXPECT_NE(pot.find("\n#. data/doc/pictures.txt\nmsgid \"A button\"\n"), std::string::npos) << pot;
+  EXPECT_EQ(pot.find("msgid \"Lone\"", pot.find("msgid \"Lone\"") + 1), std::string::npos) << "one entry a text";
+  EXPECT_EQ(pot.find("add_clip"), std::string::npos);
+}
+
+TEST(HelpSegments, TagsComeInTheirOrderAsWritten) {
+  EXPECT_EQ(help_book::TagsOf("<b>a</b> 1 > 0 <pic_center_x><BR>"),
+            (std::vector<std::string>{"<b>", "</b>", "<pic_center_x>", "<BR>"}));
+}
+
+TEST(HelpManual, ALanguagesPageSharesThePicturesWithoutWords) {
+  help_book::PageOptions options;
+  options.language = "pt-BR";
+  options.css = "../en/s.css";
+  options.shared["a"] = "../en";
+  options.alt["b"] = "B \xC3\xA9";
+  const std::string page = help_book::ToHtml("<pic_center_a> <pic_center_b>", options);
+  EXPECT_NE(page.find("<html lang=\"pt-BR\">"), std::string::npos);
+  EXPECT_NE(page.find("href=\"../en/s.css\""), std::string::npos);
+  EXPECT_NE(page.find("src=\"../en/a.png\" alt=\"\""), std::string::npos);
+  EXPECT_NE(page.find("src=\"b.png\" alt=\"B \xC3\xA9\""), std::string::npos);
+  // Headings keep their letters in their addresses.
+  EXPECT_NE(Main("<b><font_size_18>Bl\xC3\xB6" "cke drehen</font_size></b><br>x")
+                .find("<h2 id=\"bl\xC3\xB6" "cke-drehen\">"),
+            std::string::npos);
 }
 
 }  // namespace

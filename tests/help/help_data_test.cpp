@@ -1,11 +1,14 @@
-// Checks on the help the data build wrote: the enciphered text the help
-// dialog reads and the HTML manual made from the same source. Each catches
-// a fault a player would see: "Invalid file" in the help box, a stray
-// character inside a word, a red square or NO_SUCH_PICTURE instead of a
-// picture, a layout that never ends, prose cut up by an unknown tag, or a
-// scoring table that disagrees with the game it describes.
+// Checks on the help the data build wrote, in English and in every
+// language with a catalogue: the enciphered text the help dialog reads and
+// the HTML manual made from the same source. Each catches a fault a player
+// would see: "Invalid file" in the help box, a stray character inside a
+// word, a red square or NO_SUCH_PICTURE instead of a picture, a layout that
+// never ends, prose cut up by an unknown or lost tag, a scoring table that
+// disagrees with the game it describes, or a manual whose links lead
+// nowhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -18,6 +21,9 @@
 #include "data_tree.h"
 #include "graphics/clip.h"
 #include "help_book.h"
+#include "locale/catalogue.h"
+#include "locale/data_file.h"
+#include "platform/charset.h"
 #include "store/config.h"
 #include "store/enciphered.h"
 #include "store/files.h"
@@ -121,35 +127,132 @@ bool IsKnownFormedTag(const std::string& tag) {
   return false;
 }
 
-class HelpFile : public ::testing::Test {
+// Every language the build translates the help into: one for each
+// catalogue of data/po.
+std::vector<std::string> TranslatedLanguages() {
+  std::vector<std::string> codes;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(fs::path(VERNALIA_SOURCE_DIR) / "data/po", ec)) {
+    if (entry.path().extension() == ".po") codes.push_back(entry.path().stem().string());
+  }
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
+
+// English ("") and the others.
+std::vector<std::string> HelpLanguages() {
+  std::vector<std::string> codes = TranslatedLanguages();
+  codes.insert(codes.begin(), "");
+  return codes;
+}
+
+std::string LanguageCaseName(const ::testing::TestParamInfo<std::string>& info) {
+  return info.param.empty() ? std::string("en") : info.param;
+}
+
+// The digits of a text, number by number, in order of size: a translation
+// may move a number in its sentence but never change it.
+std::vector<int> NumbersIn(std::string_view text) {
+  std::vector<int> numbers;
+  const std::string prose = help_book::ProseOf(text);
+  for (size_t at = 0; at < prose.size();) {
+    if (!IsDigit(prose[at])) {
+      ++at;
+      continue;
+    }
+    int n = 0;
+    while (at < prose.size() && IsDigit(prose[at]) && n < 1000000000) n = n * 10 + (prose[at++] - '0');
+    numbers.push_back(n);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
+}
+
+class HelpFile : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     root_ = test_data::DataTree();
     if (root_.empty()) GTEST_SKIP() << "this build makes no data tree";
     if (!fs::is_directory(root_)) GTEST_SKIP() << "the data tree " << root_ << " has not been built";
-    ASSERT_TRUE(store::ReadEncipheredFile(root_ / help_book::kHelpFileName, help_, store::kHelpKey))
-        << "Vernalia.hhh does not decipher with the help key: the dialog would show only \"Invalid file\"";
+    language_ = GetParam();
+    ASSERT_TRUE(store::ReadFileBytes(fs::path(VERNALIA_SOURCE_DIR) / "data/help.txt", source_));
+    // The language as the game speaks it: its catalogue, and its own
+    // pictures where it has them.
+    ASSERT_TRUE(locale::UseLanguage(root_, language_)) << "no catalogue of " << language_;
+    ASSERT_TRUE(store::ReadEncipheredFile(root_ / Folder() / help_book::kHelpFileName, help_, store::kHelpKey))
+        << Folder() / help_book::kHelpFileName
+        << " does not decipher with the help key: the dialog would show only \"Invalid file\"";
+    InFolder inData(root_);
     std::string problem;
-    ASSERT_TRUE(help_book::TextAreaOf(root_, area_, problem)) << problem;
+    ASSERT_TRUE(help_book::TextAreaOf(".", area_, problem)) << problem;
   }
 
+  void TearDown() override { locale::UseLanguage(root_, ""); }
+
+  // Where the language's help lies in the data tree.
+  fs::path Folder() const { return language_.empty() ? fs::path() : fs::path("locale") / language_; }
+
   fs::path root_;
+  std::string language_;
+  std::string source_;  // data/help.txt
   std::string help_;
   help_book::TextArea area_;
 };
 
-TEST_F(HelpFile, IsTheCurrentSourceInPlainAsciiWithoutCarriageReturns) {
-  std::string source;
-  ASSERT_TRUE(store::ReadFileBytes(fs::path(VERNALIA_SOURCE_DIR) / "data/help.txt", source));
-  EXPECT_EQ(help_, source) << "Vernalia.hhh is older than data/help.txt";
+INSTANTIATE_TEST_SUITE_P(Languages, HelpFile, ::testing::ValuesIn(HelpLanguages()), LanguageCaseName);
+
+// The same for the translations alone.
+class HelpTranslation : public HelpFile {};
+
+INSTANTIATE_TEST_SUITE_P(Languages, HelpTranslation, ::testing::ValuesIn(TranslatedLanguages()), LanguageCaseName);
+
+TEST_P(HelpFile, IsTheCurrentSourceInTheGamesTextWithoutCarriageReturns) {
+  if (language_.empty()) {
+    EXPECT_EQ(help_, source_) << "Vernalia.hhh is older than data/help.txt";
+  } else {
+    const std::string expected =
+        help_book::TranslateHelp(source_, [](const std::string& english) { return locale::Tr(english); });
+    EXPECT_TRUE(help_ == expected) << Folder() / help_book::kHelpFileName
+                                   << " is older than data/help.txt or the catalogue";
+  }
   for (size_t i = 0; i < help_.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(help_[i]);
     ASSERT_NE(c, '\r') << "carriage return at byte " << i << " would sit inside a word";
-    ASSERT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << "byte " << int(c) << " at " << i;
+    // English is plain ASCII; a translation may use the game's letters
+    // beyond it (Windows-1252), never a control character.
+    ASSERT_TRUE(c == '\n' || (c >= 0x20 && c != 0x7F && (c < 0x7F || !language_.empty())))
+        << "byte " << int(c) << " at " << i;
   }
 }
 
-TEST_F(HelpFile, EveryTagIsKnownAndNoAngleBracketIsLeftInTheProse) {
+// Each paragraph of the catalogue keeps the tags of the English one, in
+// their order, and its numbers; it stays one paragraph; and the game can
+// draw it (else the help would show it in English).
+TEST_P(HelpTranslation, KeepsEveryTagAndNumberOfItsParagraphs) {
+  int translated = 0;
+  for (const help_book::Chunk& chunk : help_book::HelpChunks(source_)) {
+    if (!chunk.translatable) continue;
+    const std::string text = locale::TrUtf8(chunk.text);
+    const std::string start = chunk.text.substr(0, std::min<size_t>(chunk.text.size(), 50));
+    if (text == chunk.text) continue;
+    ++translated;
+    EXPECT_EQ(help_book::TagsOf(text), help_book::TagsOf(chunk.text)) << "the tags of \"" << start << "...\"";
+    EXPECT_EQ(NumbersIn(text), NumbersIn(chunk.text)) << "the numbers of \"" << start << "...\"";
+    const auto chunks = help_book::HelpChunks(text);
+    EXPECT_TRUE(chunks.size() == 1 && chunks[0].text == text)
+        << "the translation of \"" << start << "...\" is not one paragraph";
+    EXPECT_EQ(locale::Tr(chunk.text), platform::Utf8ToGameText(text))
+        << "the translation of \"" << start << "...\" holds a letter the game cannot draw";
+  }
+  EXPECT_GT(translated, 0) << "the catalogue translates nothing of the help";
+  std::string altText;
+  ASSERT_TRUE(store::ReadFileBytes(fs::path(VERNALIA_SOURCE_DIR) / "data/doc/pictures.txt", altText));
+  for (const std::string& alt : help_book::AltTextSegments(altText)) {
+    EXPECT_NE(locale::TrUtf8(alt), alt) << "the picture description \"" << alt << "\" is not translated";
+  }
+}
+
+TEST_P(HelpFile, EveryTagIsKnownAndNoAngleBracketIsLeftInTheProse) {
   const std::set<std::string> known = {"<br>", "<tab>", "<b>", "</b>", "<i>", "</i>", "<u>", "</u>",
                                        "<normal>", "<sh>", "</sh>", "</font_size>", "<inverse>",
                                        "<left>", "<justify>", "<center>", "<left_clip>", "<right>",
@@ -168,7 +271,7 @@ TEST_F(HelpFile, EveryTagIsKnownAndNoAngleBracketIsLeftInTheProse) {
   EXPECT_EQ(prose.find("F7"), std::string::npos);
 }
 
-TEST_F(HelpFile, PicturesAreDefinedOnceBeforeUseLoadAndFitTheBox) {
+TEST_P(HelpFile, PicturesAreDefinedOnceBeforeUseLoadAndFitTheBox) {
   const auto definitions = help_book::PictureDefinitions(help_);
   const auto references = help_book::PictureReferences(help_);
   ASSERT_FALSE(definitions.empty());
@@ -179,6 +282,11 @@ TEST_F(HelpFile, PicturesAreDefinedOnceBeforeUseLoadAndFitTheBox) {
     EXPECT_TRUE(HasExactPath(root_, d.path)) << d.path << " is not in the data tree with this exact case";
     graphics::OClip clip;
     EXPECT_TRUE(clip.Load(root_ / d.path)) << d.path << " does not load: the help would show a red square";
+    const fs::path own = locale::DataFileFor(d.path, language_);
+    if (own != fs::path(d.path)) {
+      EXPECT_TRUE(HasExactPath(root_, own)) << own << " is not in the data tree with this exact case";
+      EXPECT_TRUE(clip.Load(root_ / own)) << own << " does not load: the help would show a red square";
+    }
   }
   for (const auto& r : references) {
     const auto it = definedAt.find(r.name);
@@ -208,7 +316,7 @@ TEST_F(HelpFile, PicturesAreDefinedOnceBeforeUseLoadAndFitTheBox) {
   EXPECT_LT(box.TotalTextHeight(), 40 * area_.height);
 }
 
-TEST_F(HelpFile, QuotedRulesAndScoresEqualTheConfiguration) {
+TEST_P(HelpFile, QuotedRulesAndScoresEqualTheConfiguration) {
   std::string plain;
   ASSERT_TRUE(store::ReadEncipheredFile(root_ / "vernalia.cfg", plain, store::kConfigKey));
   store::OConfig config;
@@ -224,6 +332,9 @@ TEST_F(HelpFile, QuotedRulesAndScoresEqualTheConfiguration) {
                               Difficulty{"Master", "xgenericex_master"}}) {
     const board::BoardSettings s = board::ReadBoardSettings(config, d.group, 1);
     settings[d.title] = s;
+    // The words around the numbers are English; the translations are held
+    // to the English numbers paragraph by paragraph (below).
+    if (!language_.empty()) continue;
     const auto rows = AllNumbers(prose, std::string(d.title) +
                                             ": # colours, groups of # or more. A group scores # points, "
                                             "plus # for every ball beyond #");
@@ -258,27 +369,58 @@ TEST_F(HelpFile, QuotedRulesAndScoresEqualTheConfiguration) {
     ++steps;
   }
   EXPECT_GE(steps, 2) << "the worked example is missing";
-  const auto announced = AllNumbers(prose, "One turn, # points");
-  ASSERT_EQ(announced.size(), 1u);
-  EXPECT_EQ(announced[0][0], total);
+  if (language_.empty()) {
+    const auto announced = AllNumbers(prose, "One turn, # points");
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0][0], total);
+    return;
+  }
+  // Paragraph by paragraph, the numbers of the English help it stands for.
+  const auto english = help_book::HelpChunks(source_);
+  const auto here = help_book::HelpChunks(help_);
+  ASSERT_EQ(here.size(), english.size()) << "a translated paragraph is cut in two or joined to another";
+  for (size_t i = 0; i < here.size(); ++i) {
+    EXPECT_EQ(NumbersIn(here[i].text), NumbersIn(english[i].text))
+        << "paragraph " << i << ": \"" << here[i].text.substr(0, 50) << "...\"";
+  }
 }
 
-TEST_F(HelpFile, ManualPagesStandAloneWithEveryPicture) {
-  const fs::path doc = root_ / "doc";
+TEST_P(HelpFile, ManualPagesStandAloneWithEveryPicture) {
+  const fs::path doc = root_ / Folder() / "doc";
+  const fs::path englishDoc = root_ / "doc";
   std::string index, puzzles, css;
   ASSERT_TRUE(store::ReadFileBytes(doc / "index.html", index));
-  ASSERT_TRUE(store::ReadFileBytes(doc / "puzzles.html", puzzles));
-  ASSERT_TRUE(store::ReadFileBytes(doc / "vernalia.css", css));
+  ASSERT_TRUE(store::ReadFileBytes(englishDoc / "puzzles.html", puzzles));
+  ASSERT_TRUE(store::ReadFileBytes(englishDoc / "vernalia.css", css));
   std::string altText;
   ASSERT_TRUE(store::ReadFileBytes(fs::path(VERNALIA_SOURCE_DIR) / "data/doc/pictures.txt", altText));
   const help_book::AltTexts alt = help_book::ReadAltTexts(altText);
   // Compared whole but reported briefly: the page is long.
-  EXPECT_TRUE(index == help_book::ToHtml(help_, "Vernalia: how to play", "vernalia.css", "puzzles.html", alt))
-      << "doc/index.html is older than the help or its picture descriptions";
+  if (language_.empty()) {
+    EXPECT_TRUE(index == help_book::ToHtml(help_, "Vernalia: how to play", "vernalia.css", "puzzles.html", alt))
+        << "doc/index.html is older than the help or its picture descriptions";
+  } else {
+    // The language's page shares the English one's style sheet, page on
+    // more puzzles and pictures without words.
+    help_book::PageOptions page;
+    page.language = language_;
+    std::replace(page.language.begin(), page.language.end(), '_', '-');
+    page.css = "../../../doc/vernalia.css";
+    page.puzzles = "../../../doc/puzzles.html";
+    for (const auto& [name, english] : alt) page.alt[name] = locale::TrUtf8(english);
+    for (const auto& d : help_book::PictureDefinitions(source_)) {
+      if (locale::DataFileFor(d.path, language_) == fs::path(d.path)) page.shared[d.name] = "../../../doc";
+    }
+    const std::string markup =
+        help_book::TranslateHelp(source_, [](const std::string& english) { return locale::TrUtf8(english); });
+    EXPECT_TRUE(index == help_book::ToHtml(markup, page))
+        << Folder() / "doc/index.html" << " is older than the help, its picture descriptions or the catalogue";
+    EXPECT_NE(index.find("<html lang=\"" + page.language + "\">"), std::string::npos);
+  }
 
-  // Every file a page loads or links to lies beside it: the pages work
-  // offline and from any folder.
-  for (const std::string* page : {&index, &puzzles}) {
+  // Every file a page loads or links to is in the data tree's manual
+  // folders: the pages work offline and from any folder.
+  for (const auto& [page, folder] : {std::pair{&index, doc}, std::pair{&puzzles, englishDoc}}) {
     for (size_t at = page->find("=\""); at != std::string::npos; at = page->find("=\"", at + 1)) {
       const bool link = (at >= 3 && page->compare(at - 3, 3, "src") == 0) ||
                         (at >= 4 && page->compare(at - 4, 4, "href") == 0);
@@ -286,13 +428,17 @@ TEST_F(HelpFile, ManualPagesStandAloneWithEveryPicture) {
       const size_t end = page->find_first_of("\"#", at + 2);
       const std::string target = page->substr(at + 2, end == std::string::npos ? std::string::npos : end - at - 2);
       if (target.empty()) continue;
-      EXPECT_TRUE(fs::is_regular_file(doc / target)) << target;
+      EXPECT_TRUE(fs::is_regular_file(folder / target)) << target;
       EXPECT_EQ(target.find(':'), std::string::npos) << target;
+      const fs::path inTree = fs::relative(fs::weakly_canonical(folder / target), fs::weakly_canonical(root_));
+      EXPECT_FALSE(inTree.empty() || *inTree.begin() == "..") << target << " leaves the data tree";
     }
   }
   EXPECT_EQ(css.find("url("), std::string::npos) << "the style sheet must not fetch anything";
   for (const auto& r : help_book::PictureReferences(help_)) {
-    EXPECT_TRUE(fs::is_regular_file(doc / (r.name + ".png"))) << r.name;
+    // Beside the page when the language draws it itself, else the English one.
+    EXPECT_TRUE(fs::is_regular_file(doc / (r.name + ".png")) || fs::is_regular_file(englishDoc / (r.name + ".png")))
+        << r.name;
     const auto text = alt.find(r.name);
     EXPECT_TRUE(text != alt.end() && !text->second.empty()) << r.name << " is not described in data/doc/pictures.txt";
   }

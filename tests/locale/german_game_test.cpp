@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,9 +17,15 @@
 #include "graphics/clip.h"
 #include "locale/catalogue.h"
 #include "platform/keys.h"
+#include "resources/resources.h"
+#include "screens/help.h"
+#include "text/scroll_text.h"
+#include "text/text_box.h"
 #include "whole_game.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class GermanGame : public whole_game::Test<> {
  protected:
@@ -110,6 +117,26 @@ TEST_F(GermanGame, TheHintLineSpeaksGerman) {
   const auto german = game::OutlinedText("Gerade bringt kein einzelner Zug Punkte", 18, 0xF4EEDC);
   ASSERT_NE(german, nullptr);
   EXPECT_TRUE(SamePicture(*line->frames.front(), *german));
+}
+
+TEST_F(GermanGame, TheHelpAndTheManualSpeakGerman) {
+  if (!Started()) return;
+  auto* help = dynamic_cast<screens::AHelpDialog*>(window_->helpDialog.get());
+  ASSERT_NE(help, nullptr);
+  ASSERT_NE(help->View(), nullptr);
+  std::string words;
+  for (const auto& line : help->View()->Text()->Lines()) {
+    for (const auto& word : line->words) words += word->text + " ";
+  }
+  EXPECT_NE(words.find("Willkommen"), std::string::npos) << words.substr(0, 200);
+  EXPECT_EQ(words.find("Welcome"), std::string::npos);
+  // The manual in German; the page on more puzzles has no German one.
+  const std::string manual = resources::LinkAddress("link_manual");
+  const std::string suffix = "/locale/de/doc/index.html";
+  EXPECT_TRUE(manual.size() > suffix.size() && manual.compare(manual.size() - suffix.size(), suffix.size(), suffix) == 0)
+      << manual;
+  EXPECT_EQ(resources::LinkAddress("offer0_about"),
+            "file://" + fs::current_path().generic_string() + "/doc/puzzles.html#swell-foop");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "graphics/clip.h"
+#include "locale/catalogue.h"
 
 namespace help_book {
 
@@ -133,10 +134,12 @@ const char* AlignClass(int align) {
   }
 }
 
+// Letters beyond ASCII (UTF-8 bytes) stay: a German heading keeps its
+// umlauts in its address.
 std::string Slug(std::string_view text) {
   std::string slug;
   for (char c : text) {
-    if (std::isalnum(static_cast<unsigned char>(c))) {
+    if (std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80) {
       slug += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     } else if (!slug.empty() && slug.back() != '-') {
       slug += '-';
@@ -170,14 +173,16 @@ std::string CloseTags(const Look& look) {
   return out;
 }
 
-std::string Picture(const std::string& name, const char* cls, const AltTexts& alt) {
-  const auto text = alt.find(name);
-  return "<img class=\"" + std::string(cls) + "\" src=\"" + Escape(name) + ".png\" alt=\"" +
-         (text == alt.end() ? std::string() : Escape(text->second)) + "\">";
+std::string Picture(const std::string& name, const char* cls, const PageOptions& page) {
+  const auto text = page.alt.find(name);
+  const auto folder = page.shared.find(name);
+  const std::string src = (folder == page.shared.end() ? std::string() : folder->second + "/") + name + ".png";
+  return "<img class=\"" + std::string(cls) + "\" src=\"" + Escape(src) + "\" alt=\"" +
+         (text == page.alt.end() ? std::string() : Escape(text->second)) + "\">";
 }
 
 // The items of one line as HTML: words of one look share their tags.
-std::string Inline(const std::vector<Item>& items, size_t from, const AltTexts& alt) {
+std::string Inline(const std::vector<Item>& items, size_t from, const PageOptions& alt) {
   std::string out;
   std::optional<Look> open;
   for (size_t i = from; i < items.size(); ++i) {
@@ -223,7 +228,7 @@ struct Section {
   std::string id, title;
 };
 
-std::string BlockHtml(std::vector<Line> block, std::vector<Section>& sections, const AltTexts& alt) {
+std::string BlockHtml(std::vector<Line> block, std::vector<Section>& sections, const PageOptions& alt) {
   std::string heading;
   if (const int level = HeadingLevel(block[0])) {
     const std::string title = HeadingText(block[0]);
@@ -394,8 +399,9 @@ AltTexts ReadAltTexts(std::string_view text) {
   return alt;
 }
 
-std::string ToHtml(std::string_view markup, std::string_view title, std::string_view css,
-                   std::string_view puzzles, const AltTexts& alt) {
+namespace {
+
+std::string PageHtml(std::string_view markup, std::string_view title, const PageOptions& options) {
   // Paragraphs are runs of lines between empty ones.
   std::vector<std::vector<Line>> blocks(1);
   for (Line& line : Lines(markup)) {
@@ -412,28 +418,46 @@ std::string ToHtml(std::string_view markup, std::string_view title, std::string_
   size_t firstSection = std::string::npos;
   for (const auto& block : blocks) {
     const size_t before = sections.size();
-    parts.push_back(BlockHtml(block, sections, alt));
+    parts.push_back(BlockHtml(block, sections, options));
     if (before == 0 && sections.size() == 1) firstSection = parts.size() - 1;
   }
 
-  std::string contents = "<nav class=\"contents\"><h2>Contents</h2>\n<ul>\n";
+  std::string contents = "<nav class=\"contents\"><h2>" + Escape(locale::TrUtf8("Contents")) + "</h2>\n<ul>\n";
   for (const Section& s : sections) contents += "<li><a href=\"#" + s.id + "\">" + Escape(s.title) + "</a></li>\n";
   contents += "</ul></nav>\n";
 
-  std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  std::string page = "<!DOCTYPE html>\n<html lang=\"" + Escape(options.language) + "\">\n<head>\n<meta charset=\"utf-8\">\n";
   page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
   page += "<title>" + Escape(title) + "</title>\n";
-  page += "<link rel=\"stylesheet\" href=\"" + Escape(css) + "\">\n</head>\n<body>\n";
-  page += "<header><p class=\"brand\">Vernalia</p><nav><a href=\"#top\" aria-current=\"page\">How to play</a>"
-          " <a href=\"" + Escape(puzzles) + "\">More puzzles</a></nav></header>\n";
+  page += "<link rel=\"stylesheet\" href=\"" + Escape(options.css) + "\">\n</head>\n<body>\n";
+  page += "<header><p class=\"brand\">Vernalia</p><nav><a href=\"#top\" aria-current=\"page\">" +
+          Escape(locale::TrUtf8("How to play")) + "</a> <a href=\"" + Escape(options.puzzles) + "\">" +
+          Escape(locale::TrUtf8("More puzzles")) + "</a></nav></header>\n";
   page += "<main id=\"top\">\n";
   for (size_t i = 0; i < parts.size(); ++i) {
     if (i == firstSection && sections.size() > 1) page += contents;
     page += parts[i];
   }
-  page += "</main>\n<footer><p>Vernalia is free software. This page is the same guide the game shows"
-          " behind its question-mark button.</p></footer>\n</body>\n</html>\n";
+  page += "</main>\n<footer><p>" +
+          Escape(locale::TrUtf8("Vernalia is free software. This page is the same guide the game shows behind "
+                                "its question-mark button.")) +
+          "</p></footer>\n</body>\n</html>\n";
   return page;
+}
+
+}  // namespace
+
+std::string ToHtml(std::string_view markup, std::string_view title, std::string_view css,
+                   std::string_view puzzles, const AltTexts& alt) {
+  PageOptions options;
+  options.css = css;
+  options.puzzles = puzzles;
+  options.alt = alt;
+  return PageHtml(markup, title, options);
+}
+
+std::string ToHtml(std::string_view markup, const PageOptions& options) {
+  return PageHtml(markup, locale::TrUtf8("Vernalia: how to play"), options);
 }
 
 bool WritePicturePng(const graphics::OBitmap& picture, const std::filesystem::path& path) {
@@ -470,6 +494,153 @@ bool WritePicturePng(const graphics::OBitmap& picture, const std::filesystem::pa
   if (!file) return false;
   if (!tool_png::WritePngRows(file.get(), rows.data(), width, height, true)) return false;
   return std::fclose(file.release()) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// The help for translators
+
+namespace {
+
+bool IsBlankLine(std::string_view line) {
+  return line.find_first_not_of(" \t\r\v\f") == std::string_view::npos;
+}
+
+// A letter of any language: ASCII ones, and every byte of a UTF-8 or
+// Windows-1252 character beyond ASCII.
+bool HasLetter(std::string_view text) {
+  for (const Token& token : Tokens(text)) {
+    if (token.tag) continue;
+    for (char c : token.text) {
+      const unsigned char u = static_cast<unsigned char>(c);
+      if (std::isalpha(u) || u >= 0x80) return true;
+    }
+  }
+  return false;
+}
+
+// A text as a PO string: quoted, escaped, broken after each line feed.
+std::string PoString(std::string_view text) {
+  std::vector<std::string> pieces(1);
+  for (char c : text) {
+    switch (c) {
+      case '\\': pieces.back() += "\\\\"; break;
+      case '"': pieces.back() += "\\\""; break;
+      case '\t': pieces.back() += "\\t"; break;
+      case '\r': pieces.back() += "\\r"; break;
+      case '\n':
+        pieces.back() += "\\n";
+        pieces.emplace_back();
+        break;
+      default: pieces.back() += c;
+    }
+  }
+  if (pieces.back().empty() && pieces.size() > 1) pieces.pop_back();
+  if (pieces.size() == 1) return "\"" + pieces[0] + "\"";
+  std::string out = "\"\"";
+  for (const std::string& piece : pieces) out += "\n\"" + piece + "\"";
+  return out;
+}
+
+}  // namespace
+
+std::vector<Chunk> HelpChunks(std::string_view help) {
+  std::vector<Chunk> chunks;
+  size_t start = 0;
+  bool open = false;
+  size_t chunkStart = 0, chunkEnd = 0;
+  auto close = [&] {
+    if (!open) return;
+    Chunk chunk;
+    chunk.offset = chunkStart;
+    chunk.text = std::string(help.substr(chunkStart, chunkEnd - chunkStart));
+    chunk.translatable = HasLetter(chunk.text);
+    chunks.push_back(std::move(chunk));
+    open = false;
+  };
+  while (start <= help.size()) {
+    size_t end = help.find('\n', start);
+    if (end == std::string_view::npos) end = help.size();
+    const std::string_view line = help.substr(start, end - start);
+    if (IsBlankLine(line)) {
+      close();
+    } else {
+      if (!open) chunkStart = start;
+      open = true;
+      chunkEnd = end;
+    }
+    if (end == help.size()) break;
+    start = end + 1;
+  }
+  close();
+  return chunks;
+}
+
+std::string TranslateHelp(std::string_view help, const Translator& translate) {
+  std::string out;
+  size_t copied = 0;
+  for (const Chunk& chunk : HelpChunks(help)) {
+    if (!chunk.translatable) continue;
+    out.append(help.substr(copied, chunk.offset - copied));
+    out += translate(chunk.text);
+    copied = chunk.offset + chunk.text.size();
+  }
+  out.append(help.substr(copied));
+  return out;
+}
+
+std::vector<std::string> AltTextSegments(std::string_view text) {
+  // The file's own reader, in the file's order.
+  std::vector<std::string> segments;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    const AltTexts one = ReadAltTexts(line);
+    if (one.size() == 1 && !one.begin()->second.empty()) segments.push_back(one.begin()->second);
+  }
+  return segments;
+}
+
+std::vector<std::string> TagsOf(std::string_view text) {
+  std::vector<std::string> tags;
+  for (const Token& token : Tokens(text)) {
+    if (token.tag) tags.push_back(token.text);
+  }
+  return tags;
+}
+
+std::string HelpTemplate(std::string_view help, std::string_view helpName, std::string_view alt,
+                         std::string_view altName) {
+  // Entries in order of first appearance, each with the files it comes from.
+  std::vector<std::pair<std::string, std::vector<std::string>>> entries;
+  auto add = [&entries](const std::string& text, std::string_view file) {
+    for (auto& [id, files] : entries) {
+      if (id != text) continue;
+      if (std::find(files.begin(), files.end(), file) == files.end()) files.emplace_back(file);
+      return;
+    }
+    entries.push_back({text, {std::string(file)}});
+  };
+  for (const Chunk& chunk : HelpChunks(help)) {
+    if (chunk.translatable) add(chunk.text, helpName);
+  }
+  for (const std::string& text : AltTextSegments(alt)) add(text, altName);
+
+  std::string pot =
+      "msgid \"\"\n"
+      "msgstr \"\"\n"
+      "\"Project-Id-Version: Vernalia\\n\"\n"
+      "\"MIME-Version: 1.0\\n\"\n"
+      "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+      "\"Content-Transfer-Encoding: 8bit\\n\"\n";
+  for (const auto& [id, files] : entries) {
+    pot += "\n";
+    for (const std::string& file : files) pot += "#. " + file + "\n";
+    pot += "msgid " + PoString(id) + "\nmsgstr \"\"\n";
+  }
+  return pot;
 }
 
 }  // namespace help_book

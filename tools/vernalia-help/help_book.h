@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -65,6 +66,47 @@ AltTexts ReadAltTexts(std::string_view text);
 // `puzzles` in the header.
 std::string ToHtml(std::string_view markup, std::string_view title, std::string_view css,
                    std::string_view puzzles, const AltTexts& alt = {});
+
+// The page of one language: its words come with the markup, the few of the
+// page around it (contents, links, footer) from the catalogue spoken
+// (locale::TrUtf8). A picture named in `shared` is the English manual's
+// file in that folder (relative to the page) rather than one beside it.
+struct PageOptions {
+  std::string language = "en";  // the page's lang attribute (BCP 47)
+  std::string css = "vernalia.css";
+  std::string puzzles = "puzzles.html";
+  AltTexts alt;
+  std::map<std::string, std::string, std::less<>> shared;  // picture name -> folder
+};
+std::string ToHtml(std::string_view markup, const PageOptions& options);
+
+// The translatable units of the help: its paragraphs. The file is cut at
+// runs of blank lines (empty or only white space); a chunk is its lines
+// joined by line feeds, exactly as written. A chunk is for translators
+// unless it holds no letter once its tags are taken out (the block of
+// picture definitions).
+struct Chunk {
+  size_t offset = 0;  // where it starts in the file
+  std::string text;
+  bool translatable = false;
+};
+std::vector<Chunk> HelpChunks(std::string_view help);
+
+// The help with each translatable chunk replaced by `translate` of it.
+using Translator = std::function<std::string(const std::string&)>;
+std::string TranslateHelp(std::string_view help, const Translator& translate);
+
+// The texts of the picture descriptions, in the file's order.
+std::vector<std::string> AltTextSegments(std::string_view text);
+
+// The tags of a text in order, as written ("<b>", "<pic_center_ball1>").
+std::vector<std::string> TagsOf(std::string_view text);
+
+// A gettext template of the help's paragraphs and the picture
+// descriptions, each entry with the file it comes from as its comment; a
+// text both files hold is one entry.
+std::string HelpTemplate(std::string_view help, std::string_view helpName, std::string_view alt,
+                         std::string_view altName);
 
 // Writes `picture` as it lands on any background: its key, plane and
 // transparency become the PNG's alpha channel.
