@@ -133,7 +133,8 @@ TEST_F(GermanGame, TheHelpAndTheManualSpeakGerman) {
   // The manual in German; the page on more puzzles has no German one.
   const std::string manual = resources::LinkAddress("link_manual");
   const std::string suffix = "/locale/de/doc/index.html";
-  EXPECT_TRUE(manual.size() > suffix.size() && manual.compare(manual.size() - suffix.size(), suffix.size(), suffix) == 0)
+  EXPECT_TRUE(manual.size() > suffix.size() &&
+              manual.compare(manual.size() - suffix.size(), suffix.size(), suffix) == 0)
       << manual;
   EXPECT_EQ(resources::LinkAddress("offer0_about"),
             "file://" + fs::current_path().generic_string() + "/doc/puzzles.html#swell-foop");

@@ -426,7 +426,8 @@ std::string PageHtml(std::string_view markup, std::string_view title, const Page
   for (const Section& s : sections) contents += "<li><a href=\"#" + s.id + "\">" + Escape(s.title) + "</a></li>\n";
   contents += "</ul></nav>\n";
 
-  std::string page = "<!DOCTYPE html>\n<html lang=\"" + Escape(options.language) + "\">\n<head>\n<meta charset=\"utf-8\">\n";
+  std::string page = "<!DOCTYPE html>\n<html lang=\"" + Escape(options.language) + "\">\n";
+  page += "<head>\n<meta charset=\"utf-8\">\n";
   page += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
   page += "<title>" + Escape(title) + "</title>\n";
   page += "<link rel=\"stylesheet\" href=\"" + Escape(options.css) + "\">\n</head>\n<body>\n";

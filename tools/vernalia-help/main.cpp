@@ -81,8 +81,12 @@ bool Parse(int argc, char** argv, Options& o) {
     const std::string_view a = argv[i];
     if (a == "--key" || a == "--css" || a == "--puzzles" || a == "--shared" || a == "--encipher") {
       if (i + 1 >= argc) return false;
-      (a == "--key" ? o.key : a == "--css" ? o.css : a == "--puzzles" ? o.puzzles : a == "--shared" ? o.shared : o.encipher) =
-          argv[++i];
+      std::string& value = a == "--key"       ? o.key
+                           : a == "--css"     ? o.css
+                           : a == "--puzzles" ? o.puzzles
+                           : a == "--shared"  ? o.shared
+                                              : o.encipher;
+      value = argv[++i];
     } else if (a == "--language") {
       if (i + 1 >= argc) return false;
       o.language = argv[++i];
