@@ -20,16 +20,63 @@ uint32_t GardenNumber(const std::string& text) {
   return value <= UINT32_MAX ? static_cast<uint32_t>(value) : 0;
 }
 
-CommandLine Refuse(std::string error) {
+// `format` with `subject` in place of its %1.
+std::string Fill(std::string format, const std::string& subject) {
+  if (const size_t at = format.find("%1"); at != std::string::npos) format.replace(at, 2, subject);
+  return format;
+}
+
+// `format` is marked for translation where it is written and translated
+// only when printed, once the language is known.
+CommandLine Refuse(const char* format, const std::string& subject = "") {
   CommandLine line;
   line.action = CommandLine::Action::Usage;
-  line.error = std::move(error);
+  line.errorFormat = format;
+  line.errorSubject = subject;
+  line.error = Fill(format, subject);
   return line;
 }
+
+// The value of option `name` at `args[i]` (as "--name VALUE" or
+// "--name=VALUE"), stepping `i` over a separate value; false when
+// `args[i]` is another option or the value is missing.
+bool OptionValue(const std::vector<std::string>& args, size_t& i, const std::string& name, std::string& value) {
+  const std::string& arg = args[i];
+  if (arg == name) {
+    if (i + 1 >= args.size()) return false;
+    value = args[++i];
+    return true;
+  }
+  if (arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 && arg[name.size()] == '=') {
+    value = arg.substr(name.size() + 1);
+    return true;
+  }
+  return false;
+}
+
+CommandLine Parse(const std::vector<std::string>& args);
 
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine line = Parse(args);
+  if (line.action != CommandLine::Action::Usage) return line;
+  // Whatever else is wrong, a well-formed language and a data folder
+  // anywhere on the line still say how to say so.
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string value;
+    if (OptionValue(args, i, "--language", value)) {
+      if (locale::IsLanguageCode(value)) line.language = value;
+    } else if (OptionValue(args, i, "--data", value)) {
+      if (!value.empty()) line.dataDir = value;
+    }
+  }
+  return line;
+}
+
+namespace {
+
+CommandLine Parse(const std::vector<std::string>& args) {
   CommandLine line;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -42,38 +89,38 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       return line;
     }
     if (arg == "--windowed") {
-      if (line.fullScreen) return Refuse("--windowed and --fullscreen exclude each other");
+      if (line.fullScreen) return Refuse(locale::N_("--windowed and --fullscreen exclude each other"));
       line.windowed = true;
     } else if (arg == "--fullscreen") {
-      if (line.windowed) return Refuse("--windowed and --fullscreen exclude each other");
+      if (line.windowed) return Refuse(locale::N_("--windowed and --fullscreen exclude each other"));
       line.fullScreen = true;
     } else if (arg == "--data" || arg.rfind("--data=", 0) == 0) {
       std::string dir;
       if (arg == "--data") {
-        if (i + 1 >= args.size()) return Refuse("--data needs a folder");
+        if (i + 1 >= args.size()) return Refuse(locale::N_("--data needs a folder"));
         dir = args[++i];
       } else {
         dir = arg.substr(7);
       }
-      if (dir.empty()) return Refuse("--data needs a folder");
+      if (dir.empty()) return Refuse(locale::N_("--data needs a folder"));
       line.dataDir = dir;
     } else if (arg == "--garden" || arg.rfind("--garden=", 0) == 0) {
       std::string number;
       if (arg == "--garden") {
-        if (i + 1 >= args.size()) return Refuse("--garden needs a number from 1 to 4294967295");
+        if (i + 1 >= args.size()) return Refuse(locale::N_("--garden needs a number from 1 to 4294967295"));
         number = args[++i];
       } else {
         number = arg.substr(9);
       }
       line.garden = GardenNumber(number);
       if (line.garden == 0) {
-        return Refuse("'" + number + "' is no garden number (1 to 4294967295)");
+        return Refuse(locale::N_("'%1' is no garden number (1 to 4294967295)"), number);
       }
-      if (line.daily) return Refuse("--garden and --daily exclude each other");
+      if (line.daily) return Refuse(locale::N_("--garden and --daily exclude each other"));
     } else if (arg == "--language" || arg.rfind("--language=", 0) == 0) {
       std::string code;
       if (arg == "--language") {
-        if (i + 1 >= args.size()) return Refuse("--language needs a language code like de or pt_BR");
+        if (i + 1 >= args.size()) return Refuse(locale::N_("--language needs a language code like de or pt_BR"));
         code = args[++i];
       } else {
         code = arg.substr(11);
@@ -81,17 +128,24 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       // A code the game has no catalogue for is only warned about later:
       // English is a fine answer, a typo in the form of the code is not.
       if (!locale::IsLanguageCode(code)) {
-        return Refuse("'" + code + "' is no language code (like de or pt_BR)");
+        return Refuse(locale::N_("'%1' is no language code (like de or pt_BR)"), code);
       }
       line.language = code;
     } else if (arg == "--daily") {
-      if (line.garden != 0) return Refuse("--garden and --daily exclude each other");
+      if (line.garden != 0) return Refuse(locale::N_("--garden and --daily exclude each other"));
       line.daily = true;
     } else {
-      return Refuse("unknown option '" + arg + "'");
+      return Refuse(locale::N_("unknown option '%1'"), arg);
     }
   }
   return line;
+}
+
+}  // namespace
+
+std::string UsageText(const std::string& program, const CommandLine& line) {
+  std::string text = program + ": " + Fill(locale::TrUtf8(line.errorFormat), line.errorSubject) + "\n";
+  return text + Fill(locale::TrUtf8("Try '%1 --help' for more information."), program) + "\n";
 }
 
 std::string HelpText(const std::string& program) {

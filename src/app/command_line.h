@@ -23,11 +23,21 @@ struct CommandLine {
   // The language asked for ("de", "pt_BR"), over the desktop's; empty:
   // the desktop's.
   std::string language;
-  std::string error;    // Usage: what was wrong, for the message
+  // Usage: what was wrong, in English, and the same as its untranslated
+  // form (the argument in place of %1) and that argument. A refused line
+  // still names the language and the data folder it asked for, wherever
+  // they stand, so that the refusal can be said in that language.
+  std::string error;
+  std::string errorFormat;
+  std::string errorSubject;
 };
 
 // `args` are the arguments after the program name.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The refusal of a Usage line in the language spoken: its error, then
+// the hint at --help, each line ending in a line break.
+std::string UsageText(const std::string& program, const CommandLine& line);
 
 // Texts printed for --help (in the language spoken) and --version.
 std::string HelpText(const std::string& program);

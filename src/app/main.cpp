@@ -31,9 +31,24 @@ std::string ProgramName(const char* argv0) {
   return std::filesystem::path(argv0).filename().string();
 }
 
-int RefuseUsage(const std::string& program, const std::string& error) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program.c_str(),
-               error.c_str(), program.c_str());
+// Speaks the language `line` and the environment ask for, from the data
+// folder `line` names (or the usual one), for the messages before the
+// window.
+void StartLanguageOf(const app::CommandLine& line) {
+  if (!line.dataDir.empty()) setenv("VERNALIA_DATA", line.dataDir.c_str(), 1);
+  // A data folder named but missing holds no catalogue: the installed
+  // one's still says what is wrong.
+  if (const std::string named = app::NamedDataFolder(); !named.empty()) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(named, error)) unsetenv("VERNALIA_DATA");
+  }
+  std::string ignored;
+  if (app::EnterDataFolder()) locale::StartLanguage(line.language, ignored);
+}
+
+int RefuseUsage(const std::string& program, const app::CommandLine& line) {
+  StartLanguageOf(line);
+  std::fputs(app::UsageText(program, line).c_str(), stderr);
   return app::kUsageExitCode;
 }
 
@@ -46,16 +61,14 @@ int main(int argc, char** argv) {
   switch (line.action) {
     case app::CommandLine::Action::PrintHelp: {
       // In the player's language, whose catalogue lies in the data folder.
-      if (!line.dataDir.empty()) setenv("VERNALIA_DATA", line.dataDir.c_str(), 1);
-      std::string ignored;
-      if (app::EnterDataFolder()) locale::StartLanguage(line.language, ignored);
+      StartLanguageOf(line);
       std::fputs(app::HelpText(program).c_str(), stdout);
       return 0;
     }
     case app::CommandLine::Action::PrintVersion:
       std::fputs(app::VersionText().c_str(), stdout);
       return 0;
-    case app::CommandLine::Action::Usage: return RefuseUsage(program, line.error);
+    case app::CommandLine::Action::Usage: return RefuseUsage(program, line);
     case app::CommandLine::Action::Run: break;
   }
   // The same road as the environment variable, which it overrides.
@@ -65,7 +78,11 @@ int main(int argc, char** argv) {
   if (const std::string named = app::NamedDataFolder(); !named.empty()) {
     std::error_code error;
     if (!std::filesystem::is_directory(named, error)) {
-      return RefuseUsage(program, "no data folder '" + named + "'");
+      app::CommandLine refused = line;
+      refused.action = app::CommandLine::Action::Usage;
+      refused.errorFormat = locale::N_("no data folder '%1'");
+      refused.errorSubject = named;
+      return RefuseUsage(program, refused);
     }
   }
 
@@ -76,10 +93,12 @@ int main(int argc, char** argv) {
   std::string languageWarning;
   locale::StartLanguage(line.language, languageWarning);
   if (!languageWarning.empty()) store::Report("warning: " + languageWarning);
+  platform::SetNoDisplayText(
+      locale::TrUtf8("No display answered (DISPLAY or WAYLAND_DISPLAY names none that runs)."));
   // Before the window exists, so the platform leaves these signals to us.
   platform::CatchStopSignals();
   if (!platform::DisplayAvailable()) {
-    platform::ShowMessageBox("Error", "Can't create window");
+    platform::ShowMessageBox(locale::TrUtf8("Error").c_str(), locale::TrUtf8("Can't create window").c_str());
     return kNoWindowExitCode;
   }
   static OMainWindow window;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "graphics/pixel_kernels.h"
+#include "locale/catalogue.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 
@@ -37,7 +38,7 @@ bool OWindow::Create(const char* title, const char* /*className*/, unsigned w, u
     height = 600;
   }
   if (!platform::CreateWindow(title, static_cast<int>(width), static_cast<int>(height))) {
-    platform::ShowMessageBox("Error", "Can't create window");
+    platform::ShowMessageBox(locale::TrUtf8("Error").c_str(), locale::TrUtf8("Can't create window").c_str());
     return false;
   }
   windowExists = true;

@@ -87,8 +87,7 @@ BattleField::BattleField(OWindow* owner, int x, int y, int width, int height)
   if (!outlineSprite_->Load(kOutlineSpriteFile)) {
     // The game plays on without it; only the block under the pointer is
     // harder to see.
-    std::fprintf(stderr, "vernalia: warning: %s not found or damaged: no block outline\n",
-                 kOutlineSpriteFile);
+    store::WarnDataFile(kOutlineSpriteFile, "the block under the pointer is not outlined");
     outlineSprite_.reset();
   }
   hintSprite_ = std::make_unique<graphics::OClip>();

@@ -91,9 +91,9 @@ AGameWnd::AGameWnd(OWindow* owner, int x, int y, int width, int height)
   // bare file name would land in the data folder, the working directory.
   const std::string folder = platform::PrefPath();
   if (folder.empty()) {
-    store::Report(
+    store::Report(locale::TrUtf8(
         "warning: no per-user folder for the settings (see XDG_DATA_HOME and HOME); the game "
-        "starts from the default settings and saves nothing");
+        "starts from the default settings and saves nothing"));
   } else {
     settingsPath = folder + store::kSettingsFileName;
     statisticsPath = folder + store::kStatisticsFileName;

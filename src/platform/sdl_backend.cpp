@@ -28,6 +28,7 @@
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/sdl_x11.h"
+#include "platform/system.h"
 #include "platform/view.h"
 
 namespace platform {
@@ -104,7 +105,7 @@ bool EnsureVideo() {
       std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
       b.videoRefused = true;
     } else if (const char* driver = SDL_GetCurrentVideoDriver(); ShowsNothing(driver) && !DriverAskedFor(driver)) {
-      std::fprintf(stderr, "No display answered (DISPLAY or WAYLAND_DISPLAY names none that runs).\n");
+      std::fprintf(stderr, "%s\n", NoDisplayText().c_str());
       SDL_QuitSubSystem(kSystems);
       b.videoReady = false;
       b.videoRefused = true;

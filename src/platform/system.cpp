@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
 
 namespace platform {
 
@@ -90,6 +92,19 @@ bool DisplayAvailable() {
   return true;
 #endif
 }
+
+namespace {
+
+std::string& NoDisplayLine() {
+  static std::string line = "No display answered (DISPLAY or WAYLAND_DISPLAY names none that runs).";
+  return line;
+}
+
+}  // namespace
+
+void SetNoDisplayText(std::string text) { NoDisplayLine() = std::move(text); }
+
+const std::string& NoDisplayText() { return NoDisplayLine(); }
 
 void CatchStopSignals() {
   std::signal(SIGTERM, OnStopSignal);

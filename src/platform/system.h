@@ -27,6 +27,12 @@ std::string PicturesFolder();
 // explicit SDL_VIDEODRIVER is always trusted.
 bool DisplayAvailable();
 
+// The line written on standard error when the display named answers no
+// one. The platform has no catalogue: the program hands it down in the
+// language spoken before the window is made; English until then.
+void SetNoDisplayText(std::string text);
+const std::string& NoDisplayText();
+
 // From now on SIGTERM and SIGINT only raise a flag that StopSignalled
 // reports, so the game can end itself in order.
 void CatchStopSignals();

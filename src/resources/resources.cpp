@@ -211,7 +211,7 @@ void FatalError(const std::string& text) {
     std::error_code error;
     searched = fs::current_path(error).string();
   }
-  store::Report("looked for the game's data in " + searched);
+  store::Report(store::Fill(locale::TrUtf8("looked for the game's data in %1"), {searched}));
   std::exit(255);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/window.h"
+#include "locale/catalogue.h"
 #include "text/scroll_text.h"
 
 namespace screens {
@@ -11,7 +12,7 @@ namespace screens {
 namespace {
 
 constexpr char kPictureFile[] = "clp/i1.clp";
-constexpr char kMissingPicture[] = "File i1.clp not found!!!";
+constexpr const char* kMissingPicture = locale::N_("File i1.clp not found!!!");
 constexpr graphics::Color kPictureKey = 0x004129;
 
 constexpr int kVersionX = 13;
@@ -19,7 +20,7 @@ constexpr int kVersionY = 365;
 constexpr int kVersionWidth = kIntroSize - 33;
 constexpr int kVersionHeight = 50;
 constexpr double kVersionDepth = -1000;
-constexpr char kVersionText[] = "Version 1.0 \n";
+constexpr const char* kVersionText = locale::N_("Version 1.0");
 
 graphics::TextStyle VersionStyle() {
   graphics::TextStyle style;
@@ -37,7 +38,7 @@ graphics::TextStyle VersionStyle() {
 AIntroWnd::AIntroWnd(OWindow* owner, ScreenHost& host, int x, int y, int width, int height)
     : OEngine(owner, x, y, width, height), host_(host) {
   auto picture = std::make_unique<graphics::OClip>();
-  if (!picture->Load(kPictureFile)) host_.FatalError(kMissingPicture);
+  if (!picture->Load(kPictureFile)) host_.FatalError(locale::TrUtf8(kMissingPicture));
   picture->SetColorKeyAll(kPictureKey);
 
   const graphics::TextStyle style = VersionStyle();
@@ -45,7 +46,7 @@ AIntroWnd::AIntroWnd(OWindow* owner, ScreenHost& host, int x, int y, int width, 
                                                      kVersionHeight, "", text::kAlignRight, true,
                                                      0x000000);
   version->ClearText();
-  version->ParseText(kVersionText, text::kAlignRight, false);
+  version->ParseText(locale::Tr(kVersionText) + " \n", text::kAlignRight, false);
   version->RenderText(0, false);
   version->z = kVersionDepth;
 

@@ -116,6 +116,12 @@ std::unique_ptr<graphics::OClip> LoadPart(const char* file, std::string_view con
   return clip;
 }
 
+// The rows the game writes itself into an empty list. The score file is
+// the same in every language, so it keeps the English name; the list
+// draws it in the language spoken.
+constexpr char kFillerName[] = "NOBODY";
+constexpr char kTopTenFillerDate[] = "00-00-00";
+constexpr char kClearingFillerDate[] = "USD";
 constexpr char kTopTenFiller[] = "00-00-00\tNOBODY\t%d\t0";
 constexpr char kClearingFiller[] = "USD\tNOBODY\t%d\t0";
 
@@ -161,7 +167,17 @@ graphics::TextStyle RowStyle(bool bold) {
 // A name is the player's own text, not markup: its angle brackets are drawn
 // as the look-alike single guillemets, so "<b>" or "<br>" typed in a name is
 // shown instead of obeyed (and no tag in a name can name a picture file).
-std::string ShownName(std::string name) {
+// A filler is told by its date, which no game played ever has: a player
+// who typed NOBODY keeps the name as typed.
+bool IsFiller(const store::TScoresTableRec& record) {
+  return record.name == kFillerName && (record.date == kTopTenFillerDate || record.date == kClearingFillerDate);
+}
+
+std::string ShownName(const store::TScoresTableRec& record) {
+  // TRANSLATORS: the name of the empty rows of the top ten, in capitals
+  // like a name typed there; at most 25 letters.
+  if (IsFiller(record)) return locale::Tr("NOBODY");
+  std::string name = record.name;
   for (char& c : name) {
     if (c == '<') c = '\x8B';
     if (c == '>') c = '\x9B';
@@ -688,7 +704,7 @@ void ATop10Wnd::Refresh() {
     if (!name || !value) continue;
     name->ClearText();
     value->ClearText();
-    name->ParseText(ShownName(record.name) + " \n ", text::kAlignLeftClip, false);
+    name->ParseText(ShownName(record) + " \n ", text::kAlignLeftClip, false);
     name->RenderText(0, false);
     char digits[32];
     std::snprintf(digits, sizeof digits, "%8d \n ", score);

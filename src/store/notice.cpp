@@ -19,6 +19,22 @@ void Report(std::string_view text) {
   std::fflush(stderr);
 }
 
+std::string Fill(std::string_view format, const std::vector<std::string>& values) {
+  std::string text;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size() && format[i + 1] >= '1' && format[i + 1] <= '9') {
+      const size_t n = static_cast<size_t>(format[i + 1] - '1');
+      if (n < values.size()) {
+        text += values[n];
+        ++i;
+        continue;
+      }
+    }
+    text += format[i];
+  }
+  return text;
+}
+
 std::string QuotedPath(const std::filesystem::path& path) {
   // Built piece by piece: GCC 12 warns falsely (-Wrestrict) about
   // "'" + std::string at -O3.
@@ -36,12 +52,8 @@ void WarnDataFile(std::string_view file, std::string_view consequence) {
     if (!named.emplace(file).second) return;
   }
   // The frame and the consequence both in the language spoken.
-  std::string text = locale::TrUtf8("warning: %1 is missing or damaged; %2");
-  const std::string said = locale::TrUtf8(consequence);
-  // The consequence first: it is ours, the file name could hold "%2".
-  if (const size_t at = text.find("%2"); at != std::string::npos) text.replace(at, 2, said);
-  if (const size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, file);
-  Report(text);
+  Report(Fill(locale::TrUtf8("warning: %1 is missing or damaged; %2"),
+              {std::string(file), locale::TrUtf8(consequence)}));
 }
 
 }  // namespace store

@@ -7,11 +7,17 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace store {
 
 // "vernalia: TEXT" on a line of its own.
 void Report(std::string_view text);
+
+// `format` with the n-th of `values` in place of each %n (%1 to %9), in
+// one pass: a value's own "%2" is left as it is. For reports whose words
+// are translated and whose file names are not.
+std::string Fill(std::string_view format, const std::vector<std::string>& values);
 
 // The path between single quotes, as the reports name files.
 std::string QuotedPath(const std::filesystem::path& path);

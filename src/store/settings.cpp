@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "locale/catalogue.h"
 #include "platform/file_sync.h"
 #include "store/enciphered.h"
 #include "store/files.h"
@@ -179,8 +180,9 @@ bool OSettingsFile::Read(const fs::path& path, OConfig& tree) {
   if (!ReadFileBytes(path, bytes)) {
     tree.Clear();
     if (fs::exists(path, error)) {
-      Report("warning: the settings file " + QuotedPath(path) +
-             " cannot be read; the game starts from the default settings");
+      Report(Fill(locale::TrUtf8("warning: the settings file %1 cannot be read; the game starts from the default "
+                                 "settings"),
+                  {QuotedPath(path)}));
     }
     Remember(path, {}, nullptr);
     return false;
@@ -188,9 +190,9 @@ bool OSettingsFile::Read(const fs::path& path, OConfig& tree) {
   bool deciphered = false;
   const bool whole = ReadsWhole(bytes, tree, &deciphered);
   if (!whole && (bytes != known_ || path != path_)) {
-    Report("warning: the settings file " + QuotedPath(path) +
-           " is damaged; what cannot be read of it takes the defaults, and the file is kept as " +
-           QuotedPath(path.string() + kDamagedSuffix) + " at the first save");
+    Report(Fill(locale::TrUtf8("warning: the settings file %1 is damaged; what cannot be read of it takes the "
+                               "defaults, and the file is kept as %2 at the first save"),
+                {QuotedPath(path), QuotedPath(path.string() + kDamagedSuffix)}));
   }
   // Only what a good file holds can be a base to merge against.
   OConfig copy = tree;
@@ -205,17 +207,18 @@ bool OSettingsFile::KeepDamaged(const fs::path& path) {
   const fs::path kept = path.string() + kDamagedSuffix;
   std::error_code error;
   if (fs::exists(fs::symlink_status(kept, error))) {
-    Report("warning: the damaged settings file " + QuotedPath(path) + " is replaced; " + QuotedPath(kept) +
-           " already keeps an earlier one");
+    Report(Fill(locale::TrUtf8("warning: the damaged settings file %1 is replaced; %2 already keeps an earlier one"),
+                {QuotedPath(path), QuotedPath(kept)}));
     return true;
   }
   fs::rename(path, kept, error);
   if (error) {
-    Report("the damaged settings file " + QuotedPath(path) + " could not be kept as " + QuotedPath(kept) +
-           " (" + error.message() + "); the settings are not saved");
+    Report(Fill(locale::TrUtf8("the damaged settings file %1 could not be kept as %2 (%3); the settings are not "
+                               "saved"),
+                {QuotedPath(path), QuotedPath(kept), error.message()}));
     return false;
   }
-  Report("the damaged settings file " + QuotedPath(path) + " is kept as " + QuotedPath(kept));
+  Report(Fill(locale::TrUtf8("the damaged settings file %1 is kept as %2"), {QuotedPath(path), QuotedPath(kept)}));
   return true;
 }
 
@@ -242,7 +245,7 @@ bool OSettingsFile::Write(const fs::path& path, OConfig& tree, TScoresTable& sco
   std::string bytes = EncipherFileBytes(SettingsText(tree), kSettingsKey);
   std::string why;
   if (!ReplaceFile(path, bytes, &why)) {
-    Report("could not save the settings in " + QuotedPath(path) + ": " + why);
+    Report(Fill(locale::TrUtf8("could not save the settings in %1: %2"), {QuotedPath(path), why}));
     return false;
   }
   Remember(path, std::move(bytes), &table);

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "locale/catalogue.h"
 #include "platform/file_sync.h"
 #include "store/files.h"
 #include "store/notice.h"
@@ -300,23 +301,26 @@ bool OStatisticsFile::Load(const fs::path& path, TStatistics& stats) {
   const bool named = path == warnedPath_ && bytes == warnedBytes_;
   warnedPath_ = path;
   warnedBytes_ = std::move(bytes);
-  const std::string damaged = "warning: the statistics file " + QuotedPath(path) + " is damaged (" +
-                              why + "); the statistics start afresh";
+  const std::vector<std::string> parts = {QuotedPath(path), why, QuotedPath(path.string() + kDamagedSuffix)};
   const fs::path kept = path.string() + kDamagedSuffix;
   if (fs::exists(fs::symlink_status(kept, error))) {
     if (named) return false;
-    Report(damaged + ", and the file is replaced at the next save, as " + QuotedPath(kept) +
-           " already keeps an earlier one");
+    Report(Fill(locale::TrUtf8("warning: the statistics file %1 is damaged (%2); the statistics start afresh, and "
+                               "the file is replaced at the next save, as %3 already keeps an earlier one"),
+                parts));
     return false;
   }
   fs::rename(path, kept, error);
   if (error) {
     if (named) return false;
-    Report(damaged + ", and it could not be kept as " + QuotedPath(kept) + " (" + error.message() +
-           ")");
+    Report(Fill(locale::TrUtf8("warning: the statistics file %1 is damaged (%2); the statistics start afresh, and "
+                               "it could not be kept as %3 (%4)"),
+                {parts[0], parts[1], parts[2], error.message()}));
     return false;
   }
-  Report(damaged + ", and the file is kept as " + QuotedPath(kept));
+  Report(Fill(locale::TrUtf8("warning: the statistics file %1 is damaged (%2); the statistics start afresh, and "
+                             "the file is kept as %3"),
+              parts));
   return false;
 }
 
@@ -341,7 +345,7 @@ bool OStatisticsFile::Update(const fs::path& path, TStatistics& stats,
   change(fresh);
   std::string why;
   if (!ReplaceFile(path, StatisticsText(fresh), &why)) {
-    Report("could not save the statistics in " + QuotedPath(path) + ": " + why);
+    Report(Fill(locale::TrUtf8("could not save the statistics in %1: %2"), {QuotedPath(path), why}));
     change(stats);
     return false;
   }

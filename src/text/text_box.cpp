@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/window.h"
+#include "locale/catalogue.h"
 #include "locale/data_file.h"
 #include "store/enciphered.h"
 #include "store/notice.h"
@@ -319,13 +320,13 @@ void AFileView::Load() {
   if (!key_.empty()) {
     if (!store::ReadEncipheredFile(locale::DataFile(fileName_), content, key_)) {
       store::WarnDataFile(fileName_, "a notice shows in place of its text");
-      content = kInvalidFileText;
+      content = locale::Tr(kInvalidFileText);
     }
     // Only "<br>" breaks lines in an enciphered text.
     std::replace(content.begin(), content.end(), '\n', ' ');
   } else if (fileName_.empty() || !ReadPlainTextFile(locale::DataFile(fileName_).string(), content)) {
     if (!fileName_.empty()) store::WarnDataFile(fileName_, "a notice shows in place of its text");
-    content = kInvalidFileNameText;
+    content = locale::Tr(kInvalidFileNameText);
   }
   AScrollText* text = Text();
   const TextStyle style = text->PrimaryStyle();

@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "graphics/bitmap.h"
 #include "graphics/clip.h"
+#include "locale/catalogue.h"
 #include "platform/keys.h"
 #include "text/scroll_text.h"
 
@@ -152,9 +153,9 @@ class ATextBox {
 };
 
 // Text shown for an enciphered file that cannot be read or checked.
-inline constexpr char kInvalidFileText[] = "Invalid file";
+inline constexpr const char* kInvalidFileText = locale::N_("Invalid file");
 // Text shown for a plain file without a name or that cannot be opened.
-inline constexpr char kInvalidFileNameText[] = "Invalid file name";
+inline constexpr const char* kInvalidFileNameText = locale::N_("Invalid file name");
 
 // A text box filled from a file and scrolled by pixels: an enciphered file
 // read with `key`, or with an empty key a plain file of words.

@@ -133,6 +133,38 @@ TEST(CommandLine, LanguageTakesAWellFormedCodeOnly) {
   }
 }
 
+// A refused line still tells in which language to refuse it and where that
+// language's catalogue lies, wherever those switches stand.
+TEST(CommandLine, ARefusedLineKeepsItsLanguageAndDataFolder) {
+  const struct {
+    std::vector<std::string> args;
+    const char* language;
+    const char* dataDir;
+    const char* error;  // in English, with the argument in place
+  } cases[] = {
+      {{"--language", "de", "--bogus"}, "de", "", "unknown option '--bogus'"},
+      {{"--bogus", "--data", "/srv/g", "--language=fr"}, "fr", "/srv/g", "unknown option '--bogus'"},
+      {{"--garden", "0", "--language", "pt_BR"}, "pt_BR", "", "'0' is no garden number (1 to 4294967295)"},
+      // A malformed code is what was refused; an earlier good one still speaks.
+      {{"--language", "es", "--language", "d/e"}, "es", "", "'d/e' is no language code (like de or pt_BR)"},
+      {{"--language=", "--data=x"}, "", "x", "'' is no language code (like de or pt_BR)"},
+      // A value that is missing is not taken from the next switch twice.
+      {{"--windowed", "--fullscreen", "--data"}, "", "", "--windowed and --fullscreen exclude each other"},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = app::ParseCommandLine(c.args);
+    std::string shown;
+    for (const std::string& arg : c.args) shown += "[" + arg + "]";
+    EXPECT_EQ(line.action, Action::Usage) << shown;
+    EXPECT_EQ(line.language, c.language) << shown;
+    EXPECT_EQ(line.dataDir, c.dataDir) << shown;
+    EXPECT_EQ(line.error, c.error) << shown;
+    EXPECT_EQ(app::UsageText("vernalia", line),
+              std::string("vernalia: ") + c.error + "\nTry 'vernalia --help' for more information.\n")
+        << shown;
+  }
+}
+
 TEST(CommandLine, HelpNamesEverySwitchAndTheProgram) {
   const std::string help = app::HelpText("vernalia");
   for (const char* word : {"vernalia", "--windowed", "--fullscreen", "--garden", "--daily", "--data", "--language",

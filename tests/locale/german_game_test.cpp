@@ -19,6 +19,9 @@
 #include "platform/keys.h"
 #include "resources/resources.h"
 #include "screens/help.h"
+#include "screens/scores.h"
+#include "store/scores.h"
+#include "store/settings.h"
 #include "text/scroll_text.h"
 #include "text/text_box.h"
 #include "whole_game.h"
@@ -138,6 +141,43 @@ TEST_F(GermanGame, TheHelpAndTheManualSpeakGerman) {
       << manual;
   EXPECT_EQ(resources::LinkAddress("offer0_about"),
             "file://" + fs::current_path().generic_string() + "/doc/puzzles.html#swell-foop");
+}
+
+// The rows the game wrote into an empty top ten are drawn in German, but
+// the score file, the same for every language, keeps them in English; a
+// player who typed that very name keeps it as typed.
+TEST_F(GermanGame, TheTopTenFillersAreDrawnInGermanAndSavedInEnglish) {
+  if (!Started()) return;
+  window_->ShowTopTenDialog();
+  auto* topTen = dynamic_cast<screens::ATop10Wnd*>(window_->currentPanel);
+  ASSERT_NE(topTen, nullptr);
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(topTen->NameText(row)->SourceText(), "NIEMAND \n ") << row;
+  ASSERT_GT(Screen().scoreTable.Size(), 0u);
+  const std::string code = Screen().scoreTable.Best().begin()->second.code;
+  PressKey(platform::kKeyEscape);
+  ASSERT_EQ(window_->currentPanel, window_->gameScreen.get());
+
+  Screen().scoreTable.AddRow("16-12-2026\tNOBODY\t" + code + "\t500");
+  window_->ShowTopTenDialog();
+  ASSERT_EQ(window_->currentPanel, topTen);
+  EXPECT_EQ(topTen->NameText(0)->SourceText(), "NOBODY \n ");
+  EXPECT_EQ(topTen->NameText(1)->SourceText(), "NIEMAND \n ");
+  Close();
+
+  store::OConfig tree;
+  ASSERT_TRUE(store::ReadSettingsFile(home_ / "vernalia" / store::kSettingsFileName, tree));
+  store::GameOptions options;
+  ASSERT_TRUE(store::ReadOptions(tree, options));
+  EXPECT_EQ(options.scoresTable.find("NIEMAND"), std::string::npos) << options.scoresTable;
+  store::TScoresTable saved;
+  saved.ReadRows(options.scoresTable);
+  int fillers = 0;
+  for (const auto& [score, record] : saved.Best()) {
+    if (record.code != code) continue;
+    EXPECT_EQ(record.name, "NOBODY");
+    if (score == 0) ++fillers;
+  }
+  EXPECT_GT(fillers, 0);
 }
 
 }  // namespace
