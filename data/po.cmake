@@ -15,6 +15,24 @@ list(SORT po_sources)
 set(desktop_entry data/desktop/io.github.vernalia.Vernalia.desktop)
 set(desktop_metainfo data/desktop/io.github.vernalia.Vernalia.metainfo.xml)
 list(TRANSFORM po_sources PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE po_source_paths)
+# The pictures with words: every SVG under data/art with a <text> element
+# (but the shared definitions, whose swatch sheet is never drawn).
+# data/po/its says which texts are words (gettext finds its rules there
+# through GETTEXTDATADIRS, for xgettext here and msgfmt in data/art.cmake).
+file(GLOB_RECURSE art_svgs CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/data/art/*.svg)
+list(REMOVE_ITEM art_svgs data/art/defs.svg)
+list(SORT art_svgs)
+set(VERNALIA_WORDED_SVGS)
+foreach(svg ${art_svgs})
+  file(READ ${PROJECT_SOURCE_DIR}/${svg} svg_text)
+  if(svg_text MATCHES "<text[ >]")
+    list(APPEND VERNALIA_WORDED_SVGS ${svg})
+  endif()
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${art_svgs})
+set(VERNALIA_ITS_DIR ${CMAKE_CURRENT_SOURCE_DIR}/po CACHE INTERNAL "GETTEXTDATADIRS for the rules of the pictures' words")
+set(its_rules ${VERNALIA_ITS_DIR}/its/svg.its ${VERNALIA_ITS_DIR}/its/svg.loc)
+list(TRANSFORM VERNALIA_WORDED_SVGS PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE worded_svg_paths)
 add_custom_command(
   OUTPUT ${VERNALIA_POT}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/po
@@ -27,8 +45,13 @@ add_custom_command(
   # which of their fields are for translators).
   COMMAND ${VERNALIA_XGETTEXT} --from-code=UTF-8 --join-existing --sort-by-file --output=${VERNALIA_POT}
           ${desktop_entry} ${desktop_metainfo}
+  # And the words of the pictures.
+  COMMAND ${CMAKE_COMMAND} -E env GETTEXTDATADIRS=${VERNALIA_ITS_DIR}
+          ${VERNALIA_XGETTEXT} --from-code=UTF-8 --join-existing --sort-by-file --output=${VERNALIA_POT}
+          ${VERNALIA_WORDED_SVGS}
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
   DEPENDS ${po_source_paths} ${PROJECT_SOURCE_DIR}/${desktop_entry} ${PROJECT_SOURCE_DIR}/${desktop_metainfo}
+          ${worded_svg_paths} ${its_rules}
   COMMENT "Collecting the game's texts into po/vernalia.pot"
   VERBATIM)
 

@@ -13,6 +13,7 @@
 
 #include "assemble.h"
 #include "colour.h"
+#include "fit.h"
 #include "recipe.h"
 #include "render.h"
 #include "svg_text.h"
@@ -172,6 +173,28 @@ TEST(ArtSvgText, SharedDefinitionsGoInAfterTheRootTag) {
   EXPECT_FALSE(art::ExtractDefs("<svg><defs>", defs, error));
 }
 
+TEST(ArtSvgText, TranslatedTwinsTakeThePlaceOfTheEnglishWords) {
+  std::string svg =
+      "<svg><g class=\"label\">\n"
+      "  <text x=\"1\" class=\"caption\">New game</text>\n"
+      "  <text xml:lang=\"de\">Neues Spiel</text>\n"
+      "  <text x=\"2\">7</text>\n"
+      "  <text id=\"b\"><tspan>Top</tspan> ten</text>\n"
+      "  <text xml:lang=\"de\">Bestenliste</text>\n"
+      "</g></svg>";
+  std::string error;
+  ASSERT_TRUE(art::FoldTranslatedTexts(svg, "de", error)) << error;
+  EXPECT_EQ(svg,
+            "<svg><g class=\"label\">\n"
+            "  <text x=\"1\" class=\"caption\">Neues Spiel</text>\n"
+            "  <text x=\"2\">7</text>\n"
+            "  <text id=\"b\">Bestenliste</text>\n"
+            "</g></svg>");
+  std::string stray = "<svg><rect/><text xml:lang=\"fr\">Jeu</text></svg>";
+  EXPECT_FALSE(art::FoldTranslatedTexts(stray, "fr", error));
+  EXPECT_NE(error.find("follows no text"), std::string::npos) << error;
+}
+
 // One pixel each: opaque red, half-covered red, transparent, opaque in the
 // key colour. Premultiplied, as the renderer gives them.
 art::RgbaImage FourPixels() {
@@ -262,6 +285,77 @@ TEST(ArtRender, SupersampledEdgesAndSharedPictures) {
   EXPECT_EQ(records[2].image, 1);
   EXPECT_TRUE(graphics::CheckClipDescription(assembled.description, &error)) << error;
   EXPECT_EQ(renderer.FilesRead().count(dir / "bar.svg"), 1u);
+}
+
+// The room of a translated text: what the English took, or up to the
+// picture's edges (4 px kept clear) on the side its anchor lets it grow,
+// never beyond data-room. The words are measured by librsvg with a real font.
+TEST(ArtFit, WiderWordsMustStayInTheirBox) {
+  auto picture = [](const std::string& attributes, const std::string& words) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"30\" viewBox=\"0 0 200 30\">"
+           "<text " + attributes + " y=\"20\" font-family=\"Liberation Sans\" font-size=\"15px\">" + words +
+           "</text></svg>";
+  };
+  struct Case {
+    const char* attributes;
+    const char* words;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"x=\"10\"", "Neues Spiel", true},
+      {"x=\"10\"", "Ein sehr langer Text, der nicht passen kann", false},
+      {"x=\"100\" text-anchor=\"middle\"", "Neues Spiel, mehr", true},
+      {"x=\"150\" text-anchor=\"middle\"", "Neues Spiel, mehr", false},
+      {"x=\"190\" text-anchor=\"end\"", "Neues Spiel, mehr", true},
+      {"x=\"10\" data-room=\"60\"", "Neues Spiel, mehr", false},
+      {"x=\"10\" data-room=\"60\"", "Ja", true},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const bool fits =
+        art::CheckTextFit(picture(c.attributes, "New game"), picture(c.attributes, c.words), "de", error);
+    EXPECT_EQ(fits, c.fits) << c.attributes << " " << c.words << ": " << error;
+    if (!c.fits) {
+      EXPECT_NE(error.find(std::string("text '") + c.words + "' in language de is "), std::string::npos) << error;
+      EXPECT_NE(error.find(" px wide, the box holds "), std::string::npos) << error;
+    }
+  }
+}
+
+// A translated source stands in for the English one; a text too wide for
+// its place stops the clip with a message naming the words.
+TEST(ArtFit, TranslatedSourcesAreDrawnAndChecked) {
+  const std::filesystem::path dir = std::filesystem::path(std::getenv("VERNALIA_TEST_TMP")) / "art_translated";
+  std::filesystem::create_directories(dir / "art");
+  std::filesystem::create_directories(dir / "de");
+  const std::string head =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"20\" viewBox=\"0 0 60 20\">"
+      "<text x=\"30\" y=\"15\" text-anchor=\"middle\" font-family=\"Liberation Sans\" font-size=\"12px\">";
+  std::ofstream(dir / "art" / "ok.svg") << head << "OK</text></svg>";
+  std::ofstream(dir / "art" / "plain.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" "
+                                             "height=\"20\" viewBox=\"0 0 60 20\"><rect width=\"9\" "
+                                             "height=\"9\"/></svg>";
+  std::ofstream(dir / "de" / "ok.svg") << head << "OK</text>\n<text xml:lang=\"de\">Jawohl</text></svg>";
+  std::string error;
+  std::vector<ClipRecipe> clips;
+  ASSERT_TRUE(art::ParseRecipe("clip clp/ok.clp\nsource ok.svg\nsize 60 20\nframe\n"
+                               "clip clp/plain.clp\nsource plain.svg\nsize 60 20\nframe\n",
+                               dir / "art" / "test.recipe", clips, error))
+      << error;
+  art::SvgRenderer renderer("");
+  renderer.Translate(dir / "art", dir / "de", "de");
+  EXPECT_TRUE(renderer.HasTranslation(clips[0].sequences[0][0].render.svg));
+  EXPECT_FALSE(renderer.HasTranslation(clips[1].sequences[0][0].render.svg));
+  art::AssembledClip assembled;
+  ASSERT_TRUE(art::AssembleClip(clips[0], renderer, assembled, error)) << error;
+  EXPECT_EQ(renderer.FilesRead().count(dir / "de" / "ok.svg"), 1u);
+
+  std::ofstream(dir / "de" / "ok.svg", std::ios::trunc)
+      << head << "OK</text>\n<text xml:lang=\"de\">Selbstverstaendlich gern</text></svg>";
+  art::SvgRenderer again("");
+  again.Translate(dir / "art", dir / "de", "de");
+  EXPECT_FALSE(art::AssembleClip(clips[0], again, assembled, error));
+  EXPECT_NE(error.find("text 'Selbstverstaendlich gern' in language de is "), std::string::npos) << error;
 }
 #endif
 

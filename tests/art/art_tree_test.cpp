@@ -223,6 +223,34 @@ TEST_F(ArtTree, EveryClipLoadsWithSoundImageBlocks) {
   }
 }
 
+// Every picture with words is drawn again in German under locale/de with
+// the English name, size and frames; pictures without words are not, so
+// the game reads the English file for them.
+TEST_F(ArtTree, PicturesWithWordsHaveGermanTwins) {
+  const fs::path german = root_ / "locale" / "de";
+  if (!fs::is_directory(german / "clp")) GTEST_SKIP() << "this build has no German pictures";
+  const char* worded[] = {"clp/but0.clp", "clp/ba.clp",  "clp/statistics-page.clp", "clp/bck.clp",
+                          "clp/jp0.clp",  "clp/jp2.clp", "clp/statistics.clp",      "clp/clear-statistics.clp",
+                          "clp/i1.clp",   "clp/bg0.clp", "clp/bg1.clp",             "clp/bg3.clp",
+                          "clp/jp9.clp"};
+  for (const char* name : worded) EXPECT_TRUE(fs::is_regular_file(german / name)) << name;
+  const char* wordless[] = {"clp/set01/001.clp", "clp/num.clp", "clp/hint.clp", "clp/eye.clp", "clp/but19.clp"};
+  for (const char* name : wordless) EXPECT_FALSE(fs::exists(german / name)) << name;
+  for (const auto& entry : fs::recursive_directory_iterator(german / "clp")) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = fs::relative(entry.path(), german).generic_string();
+    const Loaded* english = Get(name);
+    const Loaded* translated = Get("locale/de/" + name);
+    if (!english || !translated) continue;
+    EXPECT_EQ(translated->clip->width, english->clip->width) << name;
+    EXPECT_EQ(translated->clip->height, english->clip->height) << name;
+    ASSERT_EQ(translated->Sequences().size(), english->Sequences().size()) << name;
+    for (size_t q = 0; q < english->Sequences().size(); ++q) {
+      EXPECT_EQ(translated->Sequences()[q].size(), english->Sequences()[q].size()) << name << " sequence " << q;
+    }
+  }
+}
+
 TEST_F(ArtTree, StructureGivesEveryControlItsStates) {
   for (int n : kPushButtons) {
     if (const Loaded* l = Get(But(n))) {

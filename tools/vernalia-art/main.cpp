@@ -30,7 +30,10 @@ constexpr char kUsage[] =
     "usage:\n"
     "  vernalia-art build RECIPE... --out DATA_DIR [--defs DEFS.svg] [--png DIR]\n"
     "                     [--depfile FILE --stamp FILE]\n"
-    "      render the recipes' clips into DATA_DIR (and every image as PNG into DIR)\n"
+    "                     [--translated ART_DIR WORDS_DIR LANGUAGE]\n"
+    "      render the recipes' clips into DATA_DIR (and every image as PNG into DIR);\n"
+    "      translated: sources under ART_DIR are read from WORDS_DIR where it has\n"
+    "      them, and only clips drawn from such sources are written\n"
     "  vernalia-art preview DATA_DIR OUT_DIR\n"
     "      compose the screens and a contact sheet of every clip as PNG files\n"
     "  vernalia-art distinct --min DE CLIP... [--stamp FILE]\n"
@@ -67,7 +70,8 @@ std::filesystem::path NearestDefs(const std::filesystem::path& recipe) {
 
 int RunBuild(const std::vector<std::string_view>& args) {
   std::vector<std::filesystem::path> recipes;
-  std::filesystem::path out, defs, png, depfile, stamp;
+  std::filesystem::path out, defs, png, depfile, stamp, artRoot, wordsRoot;
+  std::string language;
   bool defsGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     auto value = [&](std::filesystem::path& target) {
@@ -86,6 +90,11 @@ int RunBuild(const std::vector<std::string_view>& args) {
       if (!value(depfile)) return WrongUsage("--depfile wants a file");
     } else if (args[i] == "--stamp") {
       if (!value(stamp)) return WrongUsage("--stamp wants a file");
+    } else if (args[i] == "--translated") {
+      if (i + 3 >= args.size()) return WrongUsage("--translated wants ART_DIR WORDS_DIR LANGUAGE");
+      artRoot = std::filesystem::absolute(std::string(args[++i])).lexically_normal();
+      wordsRoot = std::filesystem::absolute(std::string(args[++i])).lexically_normal();
+      language = std::string(args[++i]);
     } else if (args[i].starts_with("--")) {
       return WrongUsage("unknown option " + std::string(args[i]));
     } else {
@@ -108,9 +117,20 @@ int RunBuild(const std::vector<std::string_view>& args) {
     std::string error;
     if (!art::ParseRecipe(text.str(), absolute, clips, error)) return Fail(error);
     art::SvgRenderer renderer(defsGiven ? std::filesystem::absolute(defs) : NearestDefs(absolute));
+    if (!wordsRoot.empty()) renderer.Translate(artRoot, wordsRoot, language);
     for (const art::ClipRecipe& clip : clips) {
+      // A picture without words is the same in every language.
+      if (!wordsRoot.empty()) {
+        bool worded = false;
+        for (const auto& sequence : clip.sequences) {
+          for (const art::FrameSpec& frame : sequence) worded = worded || renderer.HasTranslation(frame.render.svg);
+        }
+        if (!worded) continue;
+      }
       art::AssembledClip assembled;
-      if (!art::AssembleClip(clip, renderer, assembled, error)) return Fail(error);
+      if (!art::AssembleClip(clip, renderer, assembled, error)) {
+        return Fail(wordsRoot.empty() ? error : "clip " + clip.output + ": " + error);
+      }
       const std::filesystem::path target = out / clip.output;
       std::error_code ec;
       std::filesystem::create_directories(target.parent_path(), ec);

@@ -1,0 +1,164 @@
+// The box of a text is the room its English twin leaves it: a text no
+// wider than the English fits by definition; a wider one may grow towards
+// the picture's edges, as its anchor lets it (both ways when the English
+// is centred, rightwards from a left edge that stayed, leftwards from a
+// right edge that stayed), keeping kMargin px clear of them, and never
+// beyond `data-room` px when the text element gives one (for words that
+// share the picture with other things).
+#include "fit.h"
+
+#include <gio/gio.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace art {
+namespace {
+
+constexpr double kMargin = 4;
+
+struct TextElement {
+  std::string id;
+  std::string words;
+  double room = -1;  // data-room, -1 when absent
+};
+
+// Gives every <text> element an id (keeping the ones it has) and returns
+// them in document order.
+std::vector<TextElement> TagTexts(std::string& svg) {
+  std::vector<TextElement> texts;
+  size_t pos = 0;
+  while ((pos = svg.find("<text", pos)) != std::string::npos) {
+    const size_t after = pos + 5;
+    if (after >= svg.size() || (svg[after] != ' ' && svg[after] != '>' && svg[after] != '\n' &&
+                                svg[after] != '\t' && svg[after] != '\r')) {
+      pos = after;
+      continue;
+    }
+    size_t tagEnd = svg.find('>', after);
+    if (tagEnd == std::string::npos) break;
+    TextElement text;
+    const std::string tag = svg.substr(after, tagEnd - after);
+    auto attribute = [&](const std::string& name, std::string& value) {
+      for (size_t at = tag.find(name + "="); at != std::string::npos; at = tag.find(name + "=", at + 1)) {
+        if (at > 0 && !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+        const size_t open = at + name.size() + 1;
+        if (open >= tag.size()) return false;
+        const char quote = tag[open];
+        const size_t close = tag.find(quote, open + 1);
+        if (close == std::string::npos) return false;
+        value = tag.substr(open + 1, close - open - 1);
+        return true;
+      }
+      return false;
+    };
+    std::string room;
+    if (attribute("data-room", room)) text.room = std::strtod(room.c_str(), nullptr);
+    if (!attribute("id", text.id)) {
+      text.id = "vernalia-fit-" + std::to_string(texts.size());
+      const std::string added = " id=\"" + text.id + "\"";
+      svg.insert(after, added);
+      tagEnd += added.size();
+    }
+    const size_t close = svg.find("</text>", tagEnd);
+    if (close == std::string::npos) break;
+    // The words without any inner markup.
+    bool inTag = false;
+    for (size_t i = tagEnd + 1; i < close; ++i) {
+      if (svg[i] == '<') inTag = true;
+      else if (svg[i] == '>') inTag = false;
+      else if (!inTag) text.words += svg[i];
+    }
+    texts.push_back(text);
+    pos = close;
+  }
+  return texts;
+}
+
+class Measured {
+ public:
+  explicit Measured(const std::string& svg) {
+    GInputStream* stream = g_memory_input_stream_new_from_data(svg.data(), static_cast<gssize>(svg.size()), nullptr);
+    handle_ = rsvg_handle_new_from_stream_sync(stream, nullptr, RSVG_HANDLE_FLAGS_NONE, nullptr, nullptr);
+    g_object_unref(stream);
+    if (!handle_) return;
+    rsvg_handle_set_dpi(handle_, 96);
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle_, &width_, &height_)) {
+      g_object_unref(handle_);
+      handle_ = nullptr;
+    }
+  }
+  ~Measured() {
+    if (handle_) g_object_unref(handle_);
+  }
+  Measured(const Measured&) = delete;
+  Measured& operator=(const Measured&) = delete;
+
+  bool Ok() const { return handle_ != nullptr; }
+  double Width() const { return width_; }
+  // The text's extent in picture pixels; false when librsvg cannot tell.
+  bool Extent(const std::string& id, double& left, double& right) const {
+    const RsvgRectangle viewport{0, 0, width_, height_};
+    RsvgRectangle ink{}, logical{};
+    const std::string ref = "#" + id;
+    if (!rsvg_handle_get_geometry_for_layer(handle_, ref.c_str(), &viewport, &ink, &logical, nullptr)) return false;
+    left = logical.x;
+    right = logical.x + logical.width;
+    return true;
+  }
+
+ private:
+  RsvgHandle* handle_ = nullptr;
+  double width_ = 0, height_ = 0;
+};
+
+}  // namespace
+
+bool CheckTextFit(const std::string& english, const std::string& translated, const std::string& language,
+                  std::string& error) {
+  std::string en = english, tr = translated;
+  const std::vector<TextElement> enTexts = TagTexts(en);
+  const std::vector<TextElement> trTexts = TagTexts(tr);
+  if (enTexts.size() != trTexts.size()) {
+    error = "the translation in language " + language + " does not have the texts of the English";
+    return false;
+  }
+  const Measured enSvg(en), trSvg(tr);
+  if (!enSvg.Ok() || !trSvg.Ok()) {
+    error = "librsvg cannot measure the texts";
+    return false;
+  }
+  for (size_t i = 0; i < enTexts.size(); ++i) {
+    if (enTexts[i].words == trTexts[i].words) continue;
+    double el = 0, er = 0, tl = 0, trr = 0;
+    if (!enSvg.Extent(enTexts[i].id, el, er) || !trSvg.Extent(trTexts[i].id, tl, trr)) continue;
+    const double wide = trr - tl;
+    const double width = enSvg.Width();
+    double room;
+    if (wide <= er - el + 0.5) {
+      room = er - el;
+    } else if (std::fabs(tl - el) < 0.5) {
+      room = width - kMargin - el;
+    } else if (std::fabs(trr - er) < 0.5) {
+      room = er - kMargin;
+    } else {
+      const double centre = (el + er) / 2;
+      room = 2 * std::min(centre - kMargin, width - kMargin - centre);
+    }
+    room = std::max(room, er - el);
+    if (trTexts[i].room >= 0) room = std::min(room, std::max(trTexts[i].room, er - el));
+    if (wide > room + 0.5) {
+      error = "text '" + trTexts[i].words + "' in language " + language + " is " +
+              std::to_string(static_cast<int>(std::lround(wide))) + " px wide, the box holds " +
+              std::to_string(static_cast<int>(std::floor(room))) + " px";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace art
