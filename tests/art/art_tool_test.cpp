@@ -300,10 +300,13 @@ TEST(ArtFit, WiderWordsMustStayInTheirBox) {
     const char* attributes;
     const char* words;
     bool fits;
+    const char* shown = nullptr;  // the words in the message, when not as written
   };
   const Case cases[] = {
       {"x=\"10\"", "Neues Spiel", true},
       {"x=\"10\"", "Ein sehr langer Text, der nicht passen kann", false},
+      {"x=\"10\"", "Sch&#xF6;n &amp; lang, viel zu lang f&#252;r diesen Platz", false,
+       "Sch\u00f6n & lang, viel zu lang f\u00fcr diesen Platz"},
       {"x=\"100\" text-anchor=\"middle\"", "Neues Spiel, mehr", true},
       {"x=\"150\" text-anchor=\"middle\"", "Neues Spiel, mehr", false},
       {"x=\"190\" text-anchor=\"end\"", "Neues Spiel, mehr", true},
@@ -316,7 +319,9 @@ TEST(ArtFit, WiderWordsMustStayInTheirBox) {
         art::CheckTextFit(picture(c.attributes, "New game"), picture(c.attributes, c.words), "de", error);
     EXPECT_EQ(fits, c.fits) << c.attributes << " " << c.words << ": " << error;
     if (!c.fits) {
-      EXPECT_NE(error.find(std::string("text '") + c.words + "' in language de is "), std::string::npos) << error;
+      EXPECT_NE(error.find(std::string("text '") + (c.shown ? c.shown : c.words) + "' in language de is "),
+                std::string::npos)
+          << error;
       EXPECT_NE(error.find(" px wide, the box holds "), std::string::npos) << error;
     }
   }

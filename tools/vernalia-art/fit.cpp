@@ -27,6 +27,57 @@ struct TextElement {
   double room = -1;  // data-room, -1 when absent
 };
 
+// The words as the reader sees them: character references (msgfmt writes
+// letters outside ASCII as &#xE4;) and the five XML entities decoded.
+std::string Decoded(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const size_t end = text[i] == '&' ? text.find(';', i) : std::string::npos;
+    if (end == std::string::npos) {
+      out += text[i];
+      continue;
+    }
+    const std::string name = text.substr(i + 1, end - i - 1);
+    static const char* const kNamed[][2] = {{"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}};
+    bool done = false;
+    for (const auto& named : kNamed) {
+      if (name == named[0]) {
+        out += named[1];
+        done = true;
+      }
+    }
+    if (!done && name.size() > 1 && name[0] == '#') {
+      const bool hex = name[1] == 'x' || name[1] == 'X';
+      char* stop = nullptr;
+      const unsigned long code = std::strtoul(name.c_str() + (hex ? 2 : 1), &stop, hex ? 16 : 10);
+      if (*stop == '\0' && code > 0 && code <= 0x10FFFF) {
+        if (code < 0x80) {
+          out += static_cast<char>(code);
+        } else if (code < 0x800) {
+          out += static_cast<char>(0xC0 | (code >> 6));
+          out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+          out += static_cast<char>(0xE0 | (code >> 12));
+          out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+          out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+          out += static_cast<char>(0xF0 | (code >> 18));
+          out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+          out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+          out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+        done = true;
+      }
+    }
+    if (!done) {
+      out += text[i];
+      continue;
+    }
+    i = end;
+  }
+  return out;
+}
+
 // Gives every <text> element an id (keeping the ones it has) and returns
 // them in document order.
 std::vector<TextElement> TagTexts(std::string& svg) {
@@ -152,7 +203,7 @@ bool CheckTextFit(const std::string& english, const std::string& translated, con
     room = std::max(room, er - el);
     if (trTexts[i].room >= 0) room = std::min(room, std::max(trTexts[i].room, er - el));
     if (wide > room + 0.5) {
-      error = "text '" + trTexts[i].words + "' in language " + language + " is " +
+      error = "text '" + Decoded(trTexts[i].words) + "' in language " + language + " is " +
               std::to_string(static_cast<int>(std::lround(wide))) + " px wide, the box holds " +
               std::to_string(static_cast<int>(std::floor(room))) + " px";
       return false;
