@@ -325,6 +325,17 @@ TEST(ArtFit, WiderWordsMustStayInTheirBox) {
       EXPECT_NE(error.find(" px wide, the box holds "), std::string::npos) << error;
     }
   }
+  // A start anchor is told by the words, not by where the first letters'
+  // ink begins: "Aceptar" from x 47 runs out of a 100 px button whatever
+  // the "O" and the "A" do.
+  auto button = [](const std::string& words) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"40\" viewBox=\"0 0 100 40\">"
+           "<text x=\"47\" y=\"25\" font-family=\"Liberation Sans\" font-size=\"16px\">" + words +
+           "</text></svg>";
+  };
+  std::string error;
+  EXPECT_FALSE(art::CheckTextFit(button("OK"), button("Aceptar"), "es", error));
+  EXPECT_TRUE(art::CheckTextFit(button("OK"), button("Vale"), "es", error)) << error;
 }
 
 // A translated source stands in for the English one; a text too wide for

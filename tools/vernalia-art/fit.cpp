@@ -25,6 +25,7 @@ struct TextElement {
   std::string id;
   std::string words;
   double room = -1;  // data-room, -1 when absent
+  size_t contentBegin = 0, contentEnd = 0;  // the element's content in the tagged document
 };
 
 // The words as the reader sees them: character references (msgfmt writes
@@ -124,6 +125,8 @@ std::vector<TextElement> TagTexts(std::string& svg) {
       else if (svg[i] == '>') inTag = false;
       else if (!inTag) text.words += svg[i];
     }
+    text.contentBegin = tagEnd + 1;
+    text.contentEnd = close;
     texts.push_back(text);
     pos = close;
   }
@@ -178,23 +181,37 @@ bool CheckTextFit(const std::string& english, const std::string& translated, con
     error = "the translation in language " + language + " does not have the texts of the English";
     return false;
   }
-  const Measured enSvg(en), trSvg(tr);
-  if (!enSvg.Ok() || !trSvg.Ok()) {
+  // The anchor of each English text, seen by writing its words twice: the
+  // same first and last letters keep the left edge in place when it is
+  // anchored at its start, the right edge at its end, the centre when
+  // centred.
+  std::string twice = en;
+  for (size_t i = enTexts.size(); i-- > 0;) {
+    const TextElement& text = enTexts[i];
+    twice.insert(text.contentEnd, en, text.contentBegin, text.contentEnd - text.contentBegin);
+  }
+  const Measured enSvg(en), trSvg(tr), twiceSvg(twice);
+  if (!enSvg.Ok() || !trSvg.Ok() || !twiceSvg.Ok()) {
     error = "librsvg cannot measure the texts";
     return false;
   }
   for (size_t i = 0; i < enTexts.size(); ++i) {
     if (enTexts[i].words == trTexts[i].words) continue;
-    double el = 0, er = 0, tl = 0, trr = 0;
-    if (!enSvg.Extent(enTexts[i].id, el, er) || !trSvg.Extent(trTexts[i].id, tl, trr)) continue;
+    double el = 0, er = 0, tl = 0, trr = 0, pl = 0, pr = 0;
+    if (!enSvg.Extent(enTexts[i].id, el, er) || !trSvg.Extent(trTexts[i].id, tl, trr) ||
+        !twiceSvg.Extent(enTexts[i].id, pl, pr)) {
+      error = "librsvg cannot measure the text '" + Decoded(trTexts[i].words) + "' in language " + language;
+      return false;
+    }
     const double wide = trr - tl;
     const double width = enSvg.Width();
+    constexpr double kSame = 0.05;
     double room;
     if (wide <= er - el + 0.5) {
       room = er - el;
-    } else if (std::fabs(tl - el) < 0.5) {
+    } else if (std::fabs(pl - el) < kSame) {
       room = width - kMargin - el;
-    } else if (std::fabs(trr - er) < 0.5) {
+    } else if (std::fabs(pr - er) < kSame) {
       room = er - kMargin;
     } else {
       const double centre = (el + er) / 2;
