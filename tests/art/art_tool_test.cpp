@@ -18,6 +18,11 @@
 #include "render.h"
 #include "svg_text.h"
 
+// The tests that draw text go through librsvg, whose font caches
+// (fontconfig's) live as long as the process: the sanitizer build must not
+// count them, as tools/lsan-font-caches.supp says for the tools.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 using art::ClipRecipe;
