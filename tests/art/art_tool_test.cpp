@@ -4,6 +4,7 @@
 // images (planes, keys, mattes), one real rendering, and the colour
 // difference that keeps the ball colours apart.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,9 +15,11 @@
 #include "assemble.h"
 #include "colour.h"
 #include "fit.h"
+#include "preview.h"
 #include "recipe.h"
 #include "render.h"
 #include "svg_text.h"
+#include "graphics/clip_writer.h"
 
 // The tests that draw text go through librsvg, whose font caches
 // (fontconfig's) live as long as the process: the sanitizer build must not
@@ -367,9 +370,22 @@ TEST(ArtFit, TranslatedSourcesAreDrawnAndChecked) {
   renderer.Translate(dir / "art", dir / "de", "de");
   EXPECT_TRUE(renderer.HasTranslation(clips[0].sequences[0][0].render.svg));
   EXPECT_FALSE(renderer.HasTranslation(clips[1].sequences[0][0].render.svg));
+  bool differs = false;
+  ASSERT_TRUE(renderer.TranslationDiffers(clips[0].sequences[0][0].render.svg, differs, error)) << error;
+  EXPECT_TRUE(differs);
+  ASSERT_TRUE(renderer.TranslationDiffers(clips[1].sequences[0][0].render.svg, differs, error)) << error;
+  EXPECT_FALSE(differs);
   art::AssembledClip assembled;
   ASSERT_TRUE(art::AssembleClip(clips[0], renderer, assembled, error)) << error;
   EXPECT_EQ(renderer.FilesRead().count(dir / "de" / "ok.svg"), 1u);
+
+  // A language that keeps the English words draws the English picture.
+  std::ofstream(dir / "de" / "ok.svg", std::ios::trunc)
+      << head << "OK</text>\n<text xml:lang=\"de\">&#x4F;K</text></svg>";
+  art::SvgRenderer same("");
+  same.Translate(dir / "art", dir / "de", "de");
+  ASSERT_TRUE(same.TranslationDiffers(clips[0].sequences[0][0].render.svg, differs, error)) << error;
+  EXPECT_FALSE(differs);
 
   std::ofstream(dir / "de" / "ok.svg", std::ios::trunc)
       << head << "OK</text>\n<text xml:lang=\"de\">Selbstverstaendlich gern</text></svg>";
@@ -379,6 +395,89 @@ TEST(ArtFit, TranslatedSourcesAreDrawnAndChecked) {
   EXPECT_NE(error.find("text 'Selbstverstaendlich gern' in language de is "), std::string::npos) << error;
 }
 #endif
+
+// Words as the reader sees them decide whether a translated picture is
+// the English one; markup and spelling of characters do not.
+TEST(ArtFit, SameWordsComparesEveryTextAsRead) {
+  auto svg = [](const std::string& first, const std::string& second) {
+    return "<svg><text x=\"1\">" + first + "</text><g><text id=\"b\" class=\"c\">" + second + "</text></g></svg>";
+  };
+  const struct {
+    const char* name;
+    std::string translated;
+    bool same;
+  } cases[] = {
+      {"the same document", svg("New game", "OK"), true},
+      {"a character reference", svg("New game", "&#x4F;&#75;"), true},
+      {"an entity", svg("New&#32;game", "OK"), true},
+      {"inner markup", svg("New <tspan>game</tspan>", "OK"), true},
+      {"other attributes", "<svg><text y=\"3\">New game</text><text>OK</text></svg>", true},
+      {"one text changed", svg("New game", "Jawohl"), false},
+      {"the case", svg("New Game", "OK"), false},
+      {"a text fewer", "<svg><text>New game</text></svg>", false},
+      {"a text more", svg("New game", "OK") + "<text>x</text>", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(art::SameWords(svg("New game", "OK"), c.translated), c.same) << c.name;
+}
+
+// The pictures of a language are looked at through the game's fallback:
+// its own where the data tree has one (stored compressed), the English one
+// elsewhere; a language the tree does not have is refused.
+TEST(ArtPreview, ALanguageShowsItsOwnPicturesAndTheEnglishElsewhere) {
+  const std::filesystem::path dir = std::filesystem::path(std::getenv("VERNALIA_TEST_TMP")) / "art_preview";
+  std::filesystem::remove_all(dir);
+  auto solid = [](uint8_t blue, uint8_t green, uint8_t red) {
+    graphics::ClipDescription clip;
+    graphics::ClipWriterImage image;
+    image.width = 8;
+    image.height = 8;
+    for (int i = 0; i < 64; ++i) image.pixels.insert(image.pixels.end(), {blue, green, red});
+    clip.images.push_back(image);
+    clip.sequences = {{{0, 0, 0, -2, 0, 0, 0}}};
+    return clip;
+  };
+  const auto compressed = graphics::ClipStorage::kCompressed;
+  std::filesystem::create_directories(dir / "data/clp");
+  std::filesystem::create_directories(dir / "data/locale/de/clp");
+  std::filesystem::create_directories(dir / "data/locale/es");
+  // The game screen's background at (0, 0) and its top-right button at (600, 0).
+  ASSERT_TRUE(graphics::WriteClipFile(dir / "data/clp/jp9.clp", solid(255, 0, 0)));
+  ASSERT_TRUE(graphics::WriteClipFile(dir / "data/clp/but16.clp", solid(0, 255, 0)));
+  ASSERT_TRUE(graphics::WriteClipFile(dir / "data/locale/de/clp/jp9.clp", solid(0, 0, 255), nullptr, compressed));
+
+  // The colour (0xRRGGBB) at (x, y) of a preview picture.
+  auto pixel = [](const std::filesystem::path& png, int x, int y) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, png.c_str())) return -1;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return -1;
+    const uint8_t* p = &rgb[(static_cast<size_t>(y) * image.width + x) * 3];
+    return p[0] << 16 | p[1] << 8 | p[2];
+  };
+  const struct {
+    const char* language;
+    int background, button;
+  } cases[] = {
+      {"", 0x0000FF, 0x00FF00},
+      {"de", 0xFF0000, 0x00FF00},  // its own background, the English button
+      {"es", 0x0000FF, 0x00FF00},  // no pictures of its own
+  };
+  std::string error;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    const std::filesystem::path out = dir / (std::string("out-") + c.language);
+    ASSERT_TRUE(art::WritePreviews((dir / "data").string(), out.string(), c.language, error)) << error;
+    EXPECT_EQ(pixel(out / "game.png", 3, 3), c.background);
+    EXPECT_EQ(pixel(out / "game.png", 603, 3), c.button);
+  }
+  for (const char* language : {"fr", "..", "de/clp"}) {
+    EXPECT_FALSE(art::WritePreviews((dir / "data").string(), (dir / "out-bad").string(), language, error));
+    EXPECT_NE(error.find("no language"), std::string::npos) << error;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "out-bad"));
+}
 
 // Pairs from Sharma, Wu and Dalal's test data for CIEDE2000, chosen for the
 // parts an implementation gets wrong: the mean hue across 0/360 degrees,

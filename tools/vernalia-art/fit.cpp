@@ -229,4 +229,15 @@ bool CheckTextFit(const std::string& english, const std::string& translated, con
   return true;
 }
 
+bool SameWords(const std::string& english, const std::string& translated) {
+  std::string en = english, tr = translated;
+  const std::vector<TextElement> enTexts = TagTexts(en);
+  const std::vector<TextElement> trTexts = TagTexts(tr);
+  if (enTexts.size() != trTexts.size()) return false;
+  for (size_t i = 0; i < enTexts.size(); ++i) {
+    if (Decoded(enTexts[i].words) != Decoded(trTexts[i].words)) return false;
+  }
+  return true;
+}
+
 }  // namespace art

@@ -14,4 +14,9 @@ namespace art {
 bool CheckTextFit(const std::string& english, const std::string& translated, const std::string& language,
                   std::string& error);
 
+// Whether every <text> of the translated document says what the same text
+// of the English one says (the words as the reader sees them, character
+// references decoded): such a picture is the English picture.
+bool SameWords(const std::string& english, const std::string& translated);
+
 }  // namespace art

@@ -33,9 +33,11 @@ constexpr char kUsage[] =
     "                     [--translated ART_DIR WORDS_DIR LANGUAGE]\n"
     "      render the recipes' clips into DATA_DIR (and every image as PNG into DIR);\n"
     "      translated: sources under ART_DIR are read from WORDS_DIR where it has\n"
-    "      them, and only clips drawn from such sources are written\n"
-    "  vernalia-art preview DATA_DIR OUT_DIR\n"
+    "      them, and only clips whose words differ from the English are written\n"
+    "      (gzip-compressed)\n"
+    "  vernalia-art preview DATA_DIR OUT_DIR [--language CODE]\n"
     "      compose the screens and a contact sheet of every clip as PNG files\n"
+    "      (with a language: its own pictures where it has them)\n"
     "  vernalia-art distinct --min DE CLIP... [--stamp FILE]\n"
     "      fail when the rest colours of two clips differ by less than DE (CIEDE2000)\n";
 
@@ -119,22 +121,39 @@ int RunBuild(const std::vector<std::string_view>& args) {
     art::SvgRenderer renderer(defsGiven ? std::filesystem::absolute(defs) : NearestDefs(absolute));
     if (!wordsRoot.empty()) renderer.Translate(artRoot, wordsRoot, language);
     for (const art::ClipRecipe& clip : clips) {
-      // A picture without words is the same in every language.
+      const std::filesystem::path target = out / clip.output;
+      std::error_code ec;
+      // A picture without words, or whose words this language leaves as
+      // they are in English, is the English picture: the game falls back
+      // to that file, so none is written (and one an earlier build wrote
+      // goes).
       if (!wordsRoot.empty()) {
-        bool worded = false;
+        bool translated = false;
         for (const auto& sequence : clip.sequences) {
-          for (const art::FrameSpec& frame : sequence) worded = worded || renderer.HasTranslation(frame.render.svg);
+          for (const art::FrameSpec& frame : sequence) {
+            bool differs = false;
+            if (!renderer.TranslationDiffers(frame.render.svg, differs, error)) {
+              return Fail("clip " + clip.output + ": " + clip.recipeFile.string() + ":" + std::to_string(frame.line) +
+                          ": " + error);
+            }
+            translated = translated || differs;
+          }
         }
-        if (!worded) continue;
+        if (!translated) {
+          std::filesystem::remove(target, ec);
+          continue;
+        }
       }
       art::AssembledClip assembled;
       if (!art::AssembleClip(clip, renderer, assembled, error)) {
         return Fail(wordsRoot.empty() ? error : "clip " + clip.output + ": " + error);
       }
-      const std::filesystem::path target = out / clip.output;
-      std::error_code ec;
       std::filesystem::create_directories(target.parent_path(), ec);
-      if (!graphics::WriteClipFile(target, assembled.description, &error)) {
+      // Another language's pictures are stored compressed, to keep what
+      // each language adds small; the English ones stay plain.
+      const graphics::ClipStorage storage =
+          wordsRoot.empty() ? graphics::ClipStorage::kPlain : graphics::ClipStorage::kCompressed;
+      if (!graphics::WriteClipFile(target, assembled.description, &error, storage)) {
         return Fail(clip.Where() + ": " + target.string() + ": " + error);
       }
       written.push_back(std::filesystem::absolute(target));
@@ -223,9 +242,21 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> rest(args.begin() + 1, args.end());
   if (args[0] == "build") return RunBuild(rest);
   if (args[0] == "preview") {
-    if (rest.size() != 2) return WrongUsage("preview wants DATA_DIR OUT_DIR");
+    std::vector<std::string> folders;
+    std::string language;
+    for (size_t i = 0; i < rest.size(); ++i) {
+      if (rest[i] == "--language") {
+        if (i + 1 >= rest.size()) return WrongUsage("--language wants a code");
+        language = std::string(rest[++i]);
+      } else if (rest[i].starts_with("--")) {
+        return WrongUsage("unknown option " + std::string(rest[i]));
+      } else {
+        folders.emplace_back(rest[i]);
+      }
+    }
+    if (folders.size() != 2) return WrongUsage("preview wants DATA_DIR OUT_DIR");
     std::string error;
-    if (!art::WritePreviews(std::string(rest[0]), std::string(rest[1]), error)) return Fail(error);
+    if (!art::WritePreviews(folders[0], folders[1], language, error)) return Fail(error);
     return kSuccess;
   }
   if (args[0] == "distinct") return RunDistinct(rest);

@@ -42,6 +42,15 @@ bool SvgRenderer::HasTranslation(const std::filesystem::path& source) const {
   return !relative.empty() && *relative.begin() != ".." && std::filesystem::is_regular_file(translatedRoot_ / relative);
 }
 
+bool SvgRenderer::TranslationDiffers(const std::filesystem::path& source, bool& differs, std::string& error) {
+  differs = false;
+  if (!HasTranslation(source)) return true;
+  std::string text;
+  if (!Source(source, text, error)) return false;
+  differs = differing_.count(source) != 0;
+  return true;
+}
+
 bool SvgRenderer::Source(const std::filesystem::path& path, std::string& text, std::string& error) {
   if (!defsLoaded_ && !defsFile_.empty()) {
     std::string defsSvg;
@@ -83,6 +92,7 @@ bool SvgRenderer::Source(const std::filesystem::path& path, std::string& text, s
         error = other.string() + ": " + error;
         return false;
       }
+      if (!SameWords(text, words)) differing_.insert(path);
       text = std::move(words);
     }
   }

@@ -37,6 +37,11 @@ class SvgRenderer {
   void Translate(std::filesystem::path artRoot, std::filesystem::path translatedRoot, std::string language);
   // Whether `source` has a translated twin.
   bool HasTranslation(const std::filesystem::path& source) const;
+  // Whether the twin of `source` says something the English does not (a
+  // twin whose every text is the English words draws the English
+  // picture). Reads and checks the source; false with `error` set when
+  // that fails.
+  bool TranslationDiffers(const std::filesystem::path& source, bool& differs, std::string& error);
 
   // Every file read so far (sources and the definitions), for dependency
   // lists.
@@ -51,6 +56,7 @@ class SvgRenderer {
   bool defsLoaded_ = false;
   std::string defs_;
   std::map<std::filesystem::path, std::string> sources_;
+  std::set<std::filesystem::path> differing_;  // sources whose twin has other words
   std::set<std::filesystem::path> filesRead_;
 };
 
