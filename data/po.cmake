@@ -57,8 +57,22 @@ add_custom_command(
 
 file(GLOB po_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/po/*.po)
 list(SORT po_files)
+# The languages whose catalogues and pictures go into the data tree: every
+# catalogue unless -DVERNALIA_LANGUAGES names some (";"-separated codes; ""
+# for English only, which spares a quick build the pictures of the other
+# languages). The desktop entry and the metainfo always take them all.
+set(VERNALIA_BUILT_PO_FILES ${po_files})
+if(DEFINED VERNALIA_LANGUAGES)
+  set(VERNALIA_BUILT_PO_FILES)
+  foreach(code ${VERNALIA_LANGUAGES})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/po/${code}.po)
+      message(FATAL_ERROR "VERNALIA_LANGUAGES: no catalogue data/po/${code}.po")
+    endif()
+    list(APPEND VERNALIA_BUILT_PO_FILES ${CMAKE_CURRENT_SOURCE_DIR}/po/${code}.po)
+  endforeach()
+endif()
 set(mo_files)
-foreach(po ${po_files})
+foreach(po ${VERNALIA_BUILT_PO_FILES})
   get_filename_component(code ${po} NAME_WE)
   set(mo ${VERNALIA_DATA_DIR}/locale/${code}/LC_MESSAGES/vernalia.mo)
   add_custom_command(
