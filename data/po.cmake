@@ -19,6 +19,24 @@ set(desktop_metainfo data/desktop/io.github.vernalia.Vernalia.metainfo.xml)
 # The manual's own few words around the help.
 list(APPEND po_sources tools/vernalia-help/help_book.cpp)
 list(TRANSFORM po_sources PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE po_source_paths)
+# The pictures with words: every SVG under data/art with a <text> element
+# (but the shared definitions, whose swatch sheet is never drawn).
+# data/po/its says which texts are words (gettext finds its rules there
+# through GETTEXTDATADIRS, for xgettext here and msgfmt in data/art.cmake).
+file(GLOB_RECURSE art_svgs CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/data/art/*.svg)
+list(REMOVE_ITEM art_svgs data/art/defs.svg)
+list(SORT art_svgs)
+set(VERNALIA_WORDED_SVGS)
+foreach(svg ${art_svgs})
+  file(READ ${PROJECT_SOURCE_DIR}/${svg} svg_text)
+  if(svg_text MATCHES "<text[ >]")
+    list(APPEND VERNALIA_WORDED_SVGS ${svg})
+  endif()
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${art_svgs})
+set(VERNALIA_ITS_DIR ${CMAKE_CURRENT_SOURCE_DIR}/po CACHE INTERNAL "GETTEXTDATADIRS for the rules of the pictures' words")
+set(its_rules ${VERNALIA_ITS_DIR}/its/svg.its ${VERNALIA_ITS_DIR}/its/svg.loc)
+list(TRANSFORM VERNALIA_WORDED_SVGS PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE worded_svg_paths)
 add_custom_command(
   OUTPUT ${VERNALIA_POT}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/po
@@ -31,6 +49,10 @@ add_custom_command(
   # which of their fields are for translators).
   COMMAND ${VERNALIA_XGETTEXT} --from-code=UTF-8 --join-existing --sort-by-file --output=${VERNALIA_POT}
           ${desktop_entry} ${desktop_metainfo}
+  # And the words of the pictures.
+  COMMAND ${CMAKE_COMMAND} -E env GETTEXTDATADIRS=${VERNALIA_ITS_DIR}
+          ${VERNALIA_XGETTEXT} --from-code=UTF-8 --join-existing --sort-by-file --output=${VERNALIA_POT}
+          ${VERNALIA_WORDED_SVGS}
   # Then the help's paragraphs and the manual's picture descriptions, which
   # our own tool cuts into entries.
   COMMAND vernalia-help pot data/help.txt data/doc/pictures.txt ${PROJECT_BINARY_DIR}/po/help.pot
@@ -39,14 +61,29 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E rename ${PROJECT_BINARY_DIR}/po/all.pot ${VERNALIA_POT}
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
   DEPENDS ${po_source_paths} ${PROJECT_SOURCE_DIR}/${desktop_entry} ${PROJECT_SOURCE_DIR}/${desktop_metainfo}
+          ${worded_svg_paths} ${its_rules}
           ${PROJECT_SOURCE_DIR}/data/help.txt ${PROJECT_SOURCE_DIR}/data/doc/pictures.txt vernalia-help
   COMMENT "Collecting the game's texts into po/vernalia.pot"
   VERBATIM)
 
 file(GLOB po_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/po/*.po)
 list(SORT po_files)
+# The languages whose catalogues and pictures go into the data tree: every
+# catalogue unless -DVERNALIA_LANGUAGES names some (";"-separated codes; ""
+# for English only, which spares a quick build the pictures of the other
+# languages). The desktop entry and the metainfo always take them all.
+set(VERNALIA_BUILT_PO_FILES ${po_files})
+if(DEFINED VERNALIA_LANGUAGES)
+  set(VERNALIA_BUILT_PO_FILES)
+  foreach(code ${VERNALIA_LANGUAGES})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/po/${code}.po)
+      message(FATAL_ERROR "VERNALIA_LANGUAGES: no catalogue data/po/${code}.po")
+    endif()
+    list(APPEND VERNALIA_BUILT_PO_FILES ${CMAKE_CURRENT_SOURCE_DIR}/po/${code}.po)
+  endforeach()
+endif()
 set(mo_files)
-foreach(po ${po_files})
+foreach(po ${VERNALIA_BUILT_PO_FILES})
   get_filename_component(code ${po} NAME_WE)
   set(mo ${VERNALIA_DATA_DIR}/locale/${code}/LC_MESSAGES/vernalia.mo)
   add_custom_command(

@@ -3,9 +3,11 @@
 // survive being copied, shown frame by frame and animated by its own frame
 // script. The same bytes also go to the JPEG glue as a plain stream (clip
 // files hide theirs behind the cipher, where mutations rarely reach), as
-// help pictures reach it.
+// help pictures reach it. A compressed file (the seeds hold some) must
+// load exactly when its inflated bytes do.
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "graphics/clip.h"
 #include "graphics/clip_file.h"
@@ -21,8 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   graphics::OClip clip;
   const bool loaded = clip.LoadFromMemory(file);
   graphics::ClipFileInfo info;
+  std::vector<uint8_t> inflated;
+  const bool compressed = graphics::ClipFileIsCompressed(file);
+  if (compressed && graphics::InflateClipFile(file, inflated)) {
+    graphics::OClip plain;
+    if (plain.LoadFromMemory(inflated) != loaded) __builtin_trap();
+  } else if (compressed && loaded) {
+    __builtin_trap();
+  }
   // Load reads everything the structural reader reads, and more.
-  if (loaded && !graphics::ReadClipFileInfo(file, info)) __builtin_trap();
+  if (loaded && !graphics::ReadClipFileInfo(compressed ? std::span<const uint8_t>(inflated) : file, info)) {
+    __builtin_trap();
+  }
 
   // Partly loaded clips are exercised too: their frames stay after a fault.
   graphics::OClip copy(clip, 0);

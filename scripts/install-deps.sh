@@ -9,7 +9,8 @@ set -eu
 
 # The compiler and build tools, the SDL libraries, the fonts the game draws
 # with, and what the data build needs: librsvg and cairo for the pictures,
-# rsvg-convert for the icons, abc2midi for the music, libjpeg and libpng,
+# rsvg-convert for the icons, abc2midi for the music, libjpeg, libpng and
+# zlib (the pictures of other languages are stored compressed),
 # the General MIDI sound font the music is played with, and the
 # translations: gettext's tools for the build, Boost.Locale to read them.
 game=(
@@ -18,7 +19,7 @@ game=(
   libfontconfig-dev fonts-liberation fonts-comfortaa
   timgm6mb-soundfont
   librsvg2-dev librsvg2-bin libcairo2-dev abcmidi
-  libjpeg62-turbo-dev libpng-dev
+  libjpeg62-turbo-dev libpng-dev zlib1g-dev
   gettext libboost-locale-dev
 )
 # The test suites, the benchmarks, the sanitizer and fuzz builds (clang and

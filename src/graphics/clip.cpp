@@ -71,6 +71,13 @@ bool OClip::Load(const std::filesystem::path& file) {
 bool OClip::LoadFromMemory(std::span<const uint8_t> file) {
   Clear();
   Reset();
+  // A compressed file is read as the plain bytes it holds; a damaged
+  // stream fails like any damaged file.
+  std::vector<uint8_t> inflated;
+  if (ClipFileIsCompressed(file)) {
+    if (!InflateClipFile(file, inflated)) return false;
+    file = inflated;
+  }
   ClipByteReader reader(file);
   ClipHeader header;
   std::vector<ClipImageBlock> blocks;

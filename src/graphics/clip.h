@@ -71,7 +71,8 @@ class OClip {
 
   // The operations subclasses override, in this order.
   virtual ~OClip();
-  // Reads a clip file; false when it is missing or not a valid clip file.
+  // Reads a clip file, plain or gzip-compressed; false when it is missing
+  // or not a valid clip file.
   // After a failure the frames added before the fault stay.
   virtual bool Load(const std::filesystem::path& path);
   // Makes this clip show the same frames and sequences as `other` (pixels

@@ -1,7 +1,11 @@
 // Reading the blocks of a clip file and decoding its images.
 #include "graphics/clip_file.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "graphics/jpeg.h"
 #include "store/enciphered.h"
@@ -35,6 +39,73 @@ int64_t ClipImageStorageBytes(int32_t width, int32_t height, int32_t kind, bool 
   if (int64_t{width} * height > kMaxClipStorageBytes) return kMaxClipStorageBytes + 1;
   return (onSheet ? 0 : OwnStorageBytes(width, height)) +
          (ClipKindHasPlane(kind) ? PlaneBytes(width, height) : 0);
+}
+
+bool ClipFileIsCompressed(std::span<const uint8_t> file) {
+  return file.size() >= 2 && file[0] == 0x1F && file[1] == 0x8B;
+}
+
+bool InflateClipFile(std::span<const uint8_t> file, std::vector<uint8_t>& plain, size_t limit) {
+  plain.clear();
+  if (!ClipFileIsCompressed(file) || file.size() > UINT32_MAX) return false;
+  z_stream stream{};
+  // 16 + 15: a gzip wrapper only, the largest window.
+  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return false;
+  stream.next_in = const_cast<Bytef*>(file.data());
+  stream.avail_in = static_cast<uInt>(file.size());
+  // One byte past the limit tells a file that reaches it from one that
+  // goes beyond.
+  const size_t ceiling = std::min(limit, kMaxInflatedClipBytes) + 1;
+  bool ended = false;
+  try {
+    std::vector<uint8_t> out(std::min(ceiling, std::max<size_t>(size_t{1} << 16, file.size() * 4)));
+    size_t total = 0;
+    for (;;) {
+      stream.next_out = out.data() + total;
+      stream.avail_out = static_cast<uInt>(out.size() - total);
+      const int status = inflate(&stream, Z_NO_FLUSH);
+      total = out.size() - stream.avail_out;
+      if (status == Z_STREAM_END) {
+        ended = stream.avail_in == 0;  // bytes after the stream: not a file we wrote
+        break;
+      }
+      if (status != Z_OK && status != Z_BUF_ERROR) break;
+      if (stream.avail_out != 0) break;  // input used up before the end: truncated
+      if (out.size() == ceiling) break;
+      out.resize(std::min(ceiling, out.size() * 2));
+    }
+    if (ended && total < ceiling) {
+      out.resize(total);
+      plain = std::move(out);
+    } else {
+      ended = false;
+    }
+  } catch (const std::bad_alloc&) {
+    ended = false;
+  }
+  inflateEnd(&stream);
+  return ended;
+}
+
+bool CompressClipFile(std::span<const uint8_t> plain, std::vector<uint8_t>& compressed) {
+  compressed.clear();
+  if (plain.size() > UINT32_MAX / 2) return false;
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
+    return false;
+  }
+  // No name and no time in the gzip header: the same clip compresses to
+  // the same bytes on every build.
+  std::vector<uint8_t> out(deflateBound(&stream, static_cast<uLong>(plain.size())) + 32);
+  stream.next_in = const_cast<Bytef*>(plain.data());
+  stream.avail_in = static_cast<uInt>(plain.size());
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(out.size());
+  const bool ok = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+  out.resize(out.size() - stream.avail_out);
+  deflateEnd(&stream);
+  if (ok) compressed = std::move(out);
+  return ok;
 }
 
 Color FrameRecordKey(int32_t key) { return key > 0xFFFFFF ? -1 : key; }

@@ -11,6 +11,11 @@
 // plane for the kinds that have one (one byte a pixel, top row first).
 // Then, unless S is 0, S sequences: a frame count F and F frame records of
 // seven numbers (x offset, y offset, image, key, action, arg1, arg2).
+//
+// A clip file may also be stored gzip-compressed (the pictures of other
+// languages are, to keep each language small): the loader knows it by the
+// gzip magic and reads the inflated bytes as above. Only the loader
+// inflates; the structural reader wants the plain bytes.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +42,23 @@ inline constexpr int64_t kMaxClipStorageBytes = kMaxStorageBytes;
 // Longer files are refused unread: no clip file the game could use comes
 // near this, and reading one whole must not take the machine's memory.
 inline constexpr uint64_t kMaxClipFileBytes = uint64_t{1} << 30;
+
+// A compressed clip file inflating to more than this is refused: the
+// game's largest clip is under 300 KiB, and a small hostile stream must not
+// unpack into the machine's memory.
+inline constexpr size_t kMaxInflatedClipBytes = size_t{64} << 20;
+
+// Whether `file` starts with the gzip magic (1f 8b).
+bool ClipFileIsCompressed(std::span<const uint8_t> file);
+
+// The plain bytes of a gzip-compressed clip file in `plain`; false when the
+// stream is damaged, truncated, followed by other bytes, or inflates to
+// more than `limit` bytes (the loader's is kMaxInflatedClipBytes).
+bool InflateClipFile(std::span<const uint8_t> file, std::vector<uint8_t>& plain,
+                     size_t limit = kMaxInflatedClipBytes);
+
+// `plain` gzip-compressed at zlib's best level into `compressed`.
+bool CompressClipFile(std::span<const uint8_t> plain, std::vector<uint8_t>& compressed);
 
 // Image kinds. Any kind not listed is raw colour without a plane; 5 and 6
 // are raw with a plane, like 4.

@@ -187,9 +187,14 @@ bool BuildClipBytes(const ClipDescription& description, std::vector<uint8_t>& by
 }
 
 bool WriteClipFile(const std::filesystem::path& path, const ClipDescription& description,
-                   std::string* error) {
+                   std::string* error, ClipStorage storage) {
   std::vector<uint8_t> bytes;
   if (!CheckClipDescription(description, error) || !BuildClipBytes(description, bytes, error)) return false;
+  if (storage == ClipStorage::kCompressed) {
+    std::vector<uint8_t> compressed;
+    if (!CompressClipFile(bytes, compressed)) return Fault(error, "cannot compress " + path.string());
+    bytes = std::move(compressed);
+  }
   const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (!store::ReplaceFile(path, view)) return Fault(error, "cannot write " + path.string());
   return true;

@@ -68,9 +68,14 @@ bool CheckClipDescription(const ClipDescription& description, std::string* error
 bool BuildClipBytes(const ClipDescription& description, std::vector<uint8_t>& bytes,
                     std::string* error = nullptr, ClipFileLayout* layout = nullptr);
 
+// How the bytes go to disk: as they are (every clip of the English data),
+// or gzip-compressed (the pictures of other languages; the loader inflates
+// them).
+enum class ClipStorage { kPlain, kCompressed };
+
 // CheckClipDescription, BuildClipBytes, then a crash-safe write to `path` (an
 // earlier file there stays intact when anything fails).
 bool WriteClipFile(const std::filesystem::path& path, const ClipDescription& description,
-                   std::string* error = nullptr);
+                   std::string* error = nullptr, ClipStorage storage = ClipStorage::kPlain);
 
 }  // namespace graphics

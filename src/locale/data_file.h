@@ -13,6 +13,12 @@ namespace locale {
 // paths and paths that leave the folder are always `path`.
 std::filesystem::path DataFileFor(const std::filesystem::path& path, const std::string& language);
 
+// The same lookup in the data folder `folder` rather than the working
+// directory; the result is relative to `folder` (tools that look at a data
+// tree from outside).
+std::filesystem::path DataFileIn(const std::filesystem::path& folder, const std::filesystem::path& path,
+                                 const std::string& language);
+
 // The same for the language spoken.
 std::filesystem::path DataFile(const std::filesystem::path& path);
 

@@ -4,6 +4,7 @@
 // images (planes, keys, mattes), one real rendering, and the colour
 // difference that keeps the ball colours apart.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,9 +14,17 @@
 
 #include "assemble.h"
 #include "colour.h"
+#include "fit.h"
+#include "preview.h"
 #include "recipe.h"
 #include "render.h"
 #include "svg_text.h"
+#include "graphics/clip_writer.h"
+
+// The tests that draw text go through librsvg, whose font caches
+// (fontconfig's) live as long as the process: the sanitizer build must not
+// count them, as tools/lsan-font-caches.supp says for the tools.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace {
 
@@ -172,6 +181,28 @@ TEST(ArtSvgText, SharedDefinitionsGoInAfterTheRootTag) {
   EXPECT_FALSE(art::ExtractDefs("<svg><defs>", defs, error));
 }
 
+TEST(ArtSvgText, TranslatedTwinsTakeThePlaceOfTheEnglishWords) {
+  std::string svg =
+      "<svg><g class=\"label\">\n"
+      "  <text x=\"1\" class=\"caption\">New game</text>\n"
+      "  <text xml:lang=\"de\">Neues Spiel</text>\n"
+      "  <text x=\"2\">7</text>\n"
+      "  <text id=\"b\"><tspan>Top</tspan> ten</text>\n"
+      "  <text xml:lang=\"de\">Bestenliste</text>\n"
+      "</g></svg>";
+  std::string error;
+  ASSERT_TRUE(art::FoldTranslatedTexts(svg, "de", error)) << error;
+  EXPECT_EQ(svg,
+            "<svg><g class=\"label\">\n"
+            "  <text x=\"1\" class=\"caption\">Neues Spiel</text>\n"
+            "  <text x=\"2\">7</text>\n"
+            "  <text id=\"b\">Bestenliste</text>\n"
+            "</g></svg>");
+  std::string stray = "<svg><rect/><text xml:lang=\"fr\">Jeu</text></svg>";
+  EXPECT_FALSE(art::FoldTranslatedTexts(stray, "fr", error));
+  EXPECT_NE(error.find("follows no text"), std::string::npos) << error;
+}
+
 // One pixel each: opaque red, half-covered red, transparent, opaque in the
 // key colour. Premultiplied, as the renderer gives them.
 art::RgbaImage FourPixels() {
@@ -263,7 +294,190 @@ TEST(ArtRender, SupersampledEdgesAndSharedPictures) {
   EXPECT_TRUE(graphics::CheckClipDescription(assembled.description, &error)) << error;
   EXPECT_EQ(renderer.FilesRead().count(dir / "bar.svg"), 1u);
 }
+
+// The room of a translated text: what the English took, or up to the
+// picture's edges (4 px kept clear) on the side its anchor lets it grow,
+// never beyond data-room. The words are measured by librsvg with a real font.
+TEST(ArtFit, WiderWordsMustStayInTheirBox) {
+  auto picture = [](const std::string& attributes, const std::string& words) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"30\" viewBox=\"0 0 200 30\">"
+           "<text " + attributes + " y=\"20\" font-family=\"Liberation Sans\" font-size=\"15px\">" + words +
+           "</text></svg>";
+  };
+  struct Case {
+    const char* attributes;
+    const char* words;
+    bool fits;
+    const char* shown = nullptr;  // the words in the message, when not as written
+  };
+  const Case cases[] = {
+      {"x=\"10\"", "Neues Spiel", true},
+      {"x=\"10\"", "Ein sehr langer Text, der nicht passen kann", false},
+      {"x=\"10\"", "Sch&#xF6;n &amp; lang, viel zu lang f&#252;r diesen Platz", false,
+       "Sch\u00f6n & lang, viel zu lang f\u00fcr diesen Platz"},
+      {"x=\"100\" text-anchor=\"middle\"", "Neues Spiel, mehr", true},
+      {"x=\"150\" text-anchor=\"middle\"", "Neues Spiel, mehr", false},
+      {"x=\"190\" text-anchor=\"end\"", "Neues Spiel, mehr", true},
+      {"x=\"10\" data-room=\"60\"", "Neues Spiel, mehr", false},
+      {"x=\"10\" data-room=\"60\"", "Ja", true},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const bool fits =
+        art::CheckTextFit(picture(c.attributes, "New game"), picture(c.attributes, c.words), "de", error);
+    EXPECT_EQ(fits, c.fits) << c.attributes << " " << c.words << ": " << error;
+    if (!c.fits) {
+      EXPECT_NE(error.find(std::string("text '") + (c.shown ? c.shown : c.words) + "' in language de is "),
+                std::string::npos)
+          << error;
+      EXPECT_NE(error.find(" px wide, the box holds "), std::string::npos) << error;
+    }
+  }
+  // A start anchor is told by the words, not by where the first letters'
+  // ink begins: "Aceptar" from x 47 runs out of a 100 px button whatever
+  // the "O" and the "A" do.
+  auto button = [](const std::string& words) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"40\" viewBox=\"0 0 100 40\">"
+           "<text x=\"47\" y=\"25\" font-family=\"Liberation Sans\" font-size=\"16px\">" + words +
+           "</text></svg>";
+  };
+  std::string error;
+  EXPECT_FALSE(art::CheckTextFit(button("OK"), button("Aceptar"), "es", error));
+  EXPECT_TRUE(art::CheckTextFit(button("OK"), button("Vale"), "es", error)) << error;
+}
+
+// A translated source stands in for the English one; a text too wide for
+// its place stops the clip with a message naming the words.
+TEST(ArtFit, TranslatedSourcesAreDrawnAndChecked) {
+  const std::filesystem::path dir = std::filesystem::path(std::getenv("VERNALIA_TEST_TMP")) / "art_translated";
+  std::filesystem::create_directories(dir / "art");
+  std::filesystem::create_directories(dir / "de");
+  const std::string head =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" height=\"20\" viewBox=\"0 0 60 20\">"
+      "<text x=\"30\" y=\"15\" text-anchor=\"middle\" font-family=\"Liberation Sans\" font-size=\"12px\">";
+  std::ofstream(dir / "art" / "ok.svg") << head << "OK</text></svg>";
+  std::ofstream(dir / "art" / "plain.svg") << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60\" "
+                                             "height=\"20\" viewBox=\"0 0 60 20\"><rect width=\"9\" "
+                                             "height=\"9\"/></svg>";
+  std::ofstream(dir / "de" / "ok.svg") << head << "OK</text>\n<text xml:lang=\"de\">Jawohl</text></svg>";
+  std::string error;
+  std::vector<ClipRecipe> clips;
+  ASSERT_TRUE(art::ParseRecipe("clip clp/ok.clp\nsource ok.svg\nsize 60 20\nframe\n"
+                               "clip clp/plain.clp\nsource plain.svg\nsize 60 20\nframe\n",
+                               dir / "art" / "test.recipe", clips, error))
+      << error;
+  art::SvgRenderer renderer("");
+  renderer.Translate(dir / "art", dir / "de", "de");
+  EXPECT_TRUE(renderer.HasTranslation(clips[0].sequences[0][0].render.svg));
+  EXPECT_FALSE(renderer.HasTranslation(clips[1].sequences[0][0].render.svg));
+  bool differs = false;
+  ASSERT_TRUE(renderer.TranslationDiffers(clips[0].sequences[0][0].render.svg, differs, error)) << error;
+  EXPECT_TRUE(differs);
+  ASSERT_TRUE(renderer.TranslationDiffers(clips[1].sequences[0][0].render.svg, differs, error)) << error;
+  EXPECT_FALSE(differs);
+  art::AssembledClip assembled;
+  ASSERT_TRUE(art::AssembleClip(clips[0], renderer, assembled, error)) << error;
+  EXPECT_EQ(renderer.FilesRead().count(dir / "de" / "ok.svg"), 1u);
+
+  // A language that keeps the English words draws the English picture.
+  std::ofstream(dir / "de" / "ok.svg", std::ios::trunc)
+      << head << "OK</text>\n<text xml:lang=\"de\">&#x4F;K</text></svg>";
+  art::SvgRenderer same("");
+  same.Translate(dir / "art", dir / "de", "de");
+  ASSERT_TRUE(same.TranslationDiffers(clips[0].sequences[0][0].render.svg, differs, error)) << error;
+  EXPECT_FALSE(differs);
+
+  std::ofstream(dir / "de" / "ok.svg", std::ios::trunc)
+      << head << "OK</text>\n<text xml:lang=\"de\">Selbstverstaendlich gern</text></svg>";
+  art::SvgRenderer again("");
+  again.Translate(dir / "art", dir / "de", "de");
+  EXPECT_FALSE(art::AssembleClip(clips[0], again, assembled, error));
+  EXPECT_NE(error.find("text 'Selbstverstaendlich gern' in language de is "), std::string::npos) << error;
+}
 #endif
+
+// Words as the reader sees them decide whether a translated picture is
+// the English one; markup and spelling of characters do not.
+TEST(ArtFit, SameWordsComparesEveryTextAsRead) {
+  auto svg = [](const std::string& first, const std::string& second) {
+    return "<svg><text x=\"1\">" + first + "</text><g><text id=\"b\" class=\"c\">" + second + "</text></g></svg>";
+  };
+  const struct {
+    const char* name;
+    std::string translated;
+    bool same;
+  } cases[] = {
+      {"the same document", svg("New game", "OK"), true},
+      {"a character reference", svg("New game", "&#x4F;&#75;"), true},
+      {"an entity", svg("New&#32;game", "OK"), true},
+      {"inner markup", svg("New <tspan>game</tspan>", "OK"), true},
+      {"other attributes", "<svg><text y=\"3\">New game</text><text>OK</text></svg>", true},
+      {"one text changed", svg("New game", "Jawohl"), false},
+      {"the case", svg("New Game", "OK"), false},
+      {"a text fewer", "<svg><text>New game</text></svg>", false},
+      {"a text more", svg("New game", "OK") + "<text>x</text>", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(art::SameWords(svg("New game", "OK"), c.translated), c.same) << c.name;
+}
+
+// The pictures of a language are looked at through the game's fallback:
+// its own where the data tree has one (stored compressed), the English one
+// elsewhere; a language the tree does not have is refused.
+TEST(ArtPreview, ALanguageShowsItsOwnPicturesAndTheEnglishElsewhere) {
+  const std::filesystem::path dir = std::filesystem::path(std::getenv("VERNALIA_TEST_TMP")) / "art_preview";
+  std::filesystem::remove_all(dir);
+  auto solid = [](uint8_t blue, uint8_t green, uint8_t red) {
+    graphics::ClipDescription clip;
+    graphics::ClipWriterImage image;
+    image.width = 8;
+    image.height = 8;
+    for (int i = 0; i < 64; ++i) image.pixels.insert(image.pixels.end(), {blue, green, red});
+    clip.images.push_back(image);
+    clip.sequences = {{{0, 0, 0, -2, 0, 0, 0}}};
+    return clip;
+  };
+  const auto compressed = graphics::ClipStorage::kCompressed;
+  std::filesystem::create_directories(dir / "data/clp");
+  std::filesystem::create_directories(dir / "data/locale/de/clp");
+  std::filesystem::create_directories(dir / "data/locale/es");
+  // The game screen's background at (0, 0) and its top-right button at (600, 0).
+  ASSERT_TRUE(graphics::WriteClipFile(dir / "data/clp/jp9.clp", solid(255, 0, 0)));
+  ASSERT_TRUE(graphics::WriteClipFile(dir / "data/clp/but16.clp", solid(0, 255, 0)));
+  ASSERT_TRUE(graphics::WriteClipFile(dir / "data/locale/de/clp/jp9.clp", solid(0, 0, 255), nullptr, compressed));
+
+  // The colour (0xRRGGBB) at (x, y) of a preview picture.
+  auto pixel = [](const std::filesystem::path& png, int x, int y) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, png.c_str())) return -1;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return -1;
+    const uint8_t* p = &rgb[(static_cast<size_t>(y) * image.width + x) * 3];
+    return p[0] << 16 | p[1] << 8 | p[2];
+  };
+  const struct {
+    const char* language;
+    int background, button;
+  } cases[] = {
+      {"", 0x0000FF, 0x00FF00},
+      {"de", 0xFF0000, 0x00FF00},  // its own background, the English button
+      {"es", 0x0000FF, 0x00FF00},  // no pictures of its own
+  };
+  std::string error;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    const std::filesystem::path out = dir / (std::string("out-") + c.language);
+    ASSERT_TRUE(art::WritePreviews((dir / "data").string(), out.string(), c.language, error)) << error;
+    EXPECT_EQ(pixel(out / "game.png", 3, 3), c.background);
+    EXPECT_EQ(pixel(out / "game.png", 603, 3), c.button);
+  }
+  for (const char* language : {"fr", "..", "de/clp"}) {
+    EXPECT_FALSE(art::WritePreviews((dir / "data").string(), (dir / "out-bad").string(), language, error));
+    EXPECT_NE(error.find("no language"), std::string::npos) << error;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "out-bad"));
+}
 
 // Pairs from Sharma, Wu and Dalal's test data for CIEDE2000, chosen for the
 // parts an implementation gets wrong: the mean hue across 0/360 degrees,

@@ -85,6 +85,16 @@ bool ReadBytes(const fs::path& path, std::vector<uint8_t>& bytes) {
   return true;
 }
 
+// The plain bytes of a clip file, inflated when it is stored compressed.
+bool ReadPlainBytes(const fs::path& path, std::vector<uint8_t>& bytes) {
+  if (!ReadBytes(path, bytes)) return false;
+  if (!graphics::ClipFileIsCompressed(bytes)) return true;
+  std::vector<uint8_t> plain;
+  if (!graphics::InflateClipFile(bytes, plain)) return false;
+  bytes = std::move(plain);
+  return true;
+}
+
 struct Loaded {
   std::vector<uint8_t> bytes;
   ClipFileInfo info;
@@ -119,7 +129,7 @@ class ArtTree : public ::testing::Test {
     if (it == cache.end()) {
       auto loaded = std::make_unique<Loaded>();
       loaded->clip = std::make_unique<OClip>();
-      const bool ok = ReadBytes(root_ / name, loaded->bytes) &&
+      const bool ok = ReadPlainBytes(root_ / name, loaded->bytes) &&
                       graphics::ReadClipFileInfo(loaded->bytes, loaded->info) &&
                       loaded->clip->Load(root_ / name);
       if (ok) loaded->TakeRecords();
@@ -221,6 +231,63 @@ TEST_F(ArtTree, EveryClipLoadsWithSoundImageBlocks) {
       EXPECT_EQ(components, 3) << name << " image " << i;
     }
   }
+}
+
+// Every picture with words is drawn again in German under locale/de with
+// the English name, size and frames; pictures without words are not, so
+// the game reads the English file for them.
+TEST_F(ArtTree, PicturesWithWordsHaveGermanTwins) {
+  const fs::path german = root_ / "locale" / "de";
+  if (!fs::is_directory(german / "clp")) GTEST_SKIP() << "this build has no German pictures";
+  const char* worded[] = {"clp/but0.clp", "clp/ba.clp",  "clp/statistics-page.clp", "clp/bck.clp",
+                          "clp/jp0.clp",  "clp/jp2.clp", "clp/statistics.clp",      "clp/clear-statistics.clp",
+                          "clp/i1.clp",   "clp/bg0.clp", "clp/bg1.clp",             "clp/bg3.clp",
+                          "clp/jp9.clp"};
+  for (const char* name : worded) EXPECT_TRUE(fs::is_regular_file(german / name)) << name;
+  const char* wordless[] = {"clp/set01/001.clp", "clp/num.clp", "clp/hint.clp", "clp/eye.clp", "clp/but19.clp"};
+  for (const char* name : wordless) EXPECT_FALSE(fs::exists(german / name)) << name;
+  for (const auto& entry : fs::recursive_directory_iterator(german / "clp")) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = fs::relative(entry.path(), german).generic_string();
+    const Loaded* english = Get(name);
+    const Loaded* translated = Get("locale/de/" + name);
+    if (!english || !translated) continue;
+    EXPECT_EQ(translated->clip->width, english->clip->width) << name;
+    EXPECT_EQ(translated->clip->height, english->clip->height) << name;
+    ASSERT_EQ(translated->Sequences().size(), english->Sequences().size()) << name;
+    for (size_t q = 0; q < english->Sequences().size(); ++q) {
+      EXPECT_EQ(translated->Sequences()[q].size(), english->Sequences()[q].size()) << name << " sequence " << q;
+    }
+  }
+}
+
+// What a language adds is kept small: its pictures are stored compressed,
+// and a picture that would come out as the English one is not there at all
+// (the game reads the English file). The English pictures stay plain.
+TEST_F(ArtTree, TranslatedPicturesAreCompressedAndNeverTheEnglishOnes) {
+  const fs::path locales = root_ / "locale";
+  if (!fs::is_directory(locales)) GTEST_SKIP() << "this build has no other languages";
+  std::vector<uint8_t> bytes;
+  for (const std::string& name : AllClips()) {
+    ASSERT_TRUE(ReadBytes(root_ / name, bytes)) << name;
+    EXPECT_FALSE(graphics::ClipFileIsCompressed(bytes)) << name;
+  }
+  int seen = 0;
+  for (const auto& language : fs::directory_iterator(locales)) {
+    if (!fs::is_directory(language.path() / "clp")) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(language.path() / "clp")) {
+      if (!entry.is_regular_file()) continue;
+      const std::string name = fs::relative(entry.path(), language.path()).generic_string();
+      ++seen;
+      ASSERT_TRUE(ReadBytes(entry.path(), bytes)) << entry.path();
+      EXPECT_TRUE(graphics::ClipFileIsCompressed(bytes)) << entry.path();
+      std::vector<uint8_t> plain, english;
+      ASSERT_TRUE(ReadPlainBytes(entry.path(), plain)) << entry.path();
+      ASSERT_TRUE(ReadBytes(root_ / name, english)) << name << " has no English picture";
+      EXPECT_NE(plain, english) << entry.path() << " is the English picture";
+    }
+  }
+  EXPECT_GT(seen, 0) << "no language has a picture of its own";
 }
 
 TEST_F(ArtTree, StructureGivesEveryControlItsStates) {

@@ -1,9 +1,13 @@
 // Clip files, from writer to sprite: each fixture is made with the clip
 // writer and shows one rule of the format or of the loader.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -623,6 +627,140 @@ TEST(ClipFile, LoadReadsAFileAndStartsAfresh) {
   EXPECT_TRUE(clip.frames.empty());
   ASSERT_EQ(clip.currentImages.size(), 1u);
   EXPECT_EQ(clip.currentImages[0], nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Compressed files
+
+// A file with every image kind and two sequences, written compressed, loads
+// as the plain one does; the plain writer's bytes stay as they were.
+TEST(ClipFile, ACompressedFileLoadsLikeThePlainOne) {
+  const auto dir = ScratchDir();
+  ClipDescription description;
+  description.images = {PatternImage(30, 20, 1), PatternImage(12, 9, 2, graphics::kClipKindRawPlane),
+                        SmoothImage(16, 16, graphics::kClipKindJpegPlane)};
+  description.sequences = {{Frame(0, 0x010203, 3, 1, 0, 4, 5), Frame(2)}, {Frame(1), Frame(0)}};
+  std::string error;
+  ASSERT_TRUE(graphics::WriteClipFile(dir / "plain.clp", description, &error)) << error;
+  ASSERT_TRUE(graphics::WriteClipFile(dir / "packed.clp", description, &error, graphics::ClipStorage::kCompressed))
+      << error;
+  std::vector<uint8_t> packed;
+  {
+    std::ifstream in(dir / "packed.clp", std::ios::binary);
+    packed.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_TRUE(graphics::ClipFileIsCompressed(packed));
+  EXPECT_LT(packed.size(), std::filesystem::file_size(dir / "plain.clp"));
+  std::vector<uint8_t> inflated;
+  ASSERT_TRUE(graphics::InflateClipFile(packed, inflated));
+  EXPECT_EQ(inflated, Build(description));
+
+  OClip plain, compressed;
+  ASSERT_TRUE(plain.Load(dir / "plain.clp"));
+  ASSERT_TRUE(compressed.Load(dir / "packed.clp"));
+  EXPECT_EQ(compressed.width, plain.width);
+  EXPECT_EQ(compressed.height, plain.height);
+  ASSERT_EQ(compressed.sequences.size(), 2u);
+  for (size_t k = 0; k < 2; ++k) {
+    ASSERT_EQ(compressed.sequences[k]->frames.size(), plain.sequences[k]->frames.size());
+    for (size_t j = 0; j < plain.sequences[k]->frames.size(); ++j) {
+      const OBitmap& a = *plain.sequences[k]->frames[j];
+      const OBitmap& b = *compressed.sequences[k]->frames[j];
+      EXPECT_EQ(b.xOffset, a.xOffset);
+      EXPECT_EQ(b.yOffset, a.yOffset);
+      ASSERT_EQ(b.Width(), a.Width());
+      for (int y = 0; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x) ASSERT_EQ(b.PixelAt(x, y), a.PixelAt(x, y)) << k << "/" << j;
+      }
+    }
+  }
+  ExpectImage(*compressed.sequences[1]->frames[0], description.images[1]);
+}
+
+// A damaged stream is a damaged file: Load fails and leaves an empty clip.
+TEST(ClipFile, DamagedCompressedFilesFail) {
+  ClipDescription description;
+  description.images = {PatternImage(40, 30, 3), PatternImage(8, 8, 4, graphics::kClipKindRawPlane)};
+  description.sequences = {{Frame(0), Frame(1)}};
+  std::vector<uint8_t> good;
+  ASSERT_TRUE(graphics::CompressClipFile(Build(description), good));
+  OClip clip;
+  ASSERT_TRUE(LoadBytes(clip, good));
+
+  auto packed = [](const std::vector<uint8_t>& plain) {
+    std::vector<uint8_t> out;
+    EXPECT_TRUE(graphics::CompressClipFile(plain, out));
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Case> cases = {
+      {"the magic alone", {0x1F, 0x8B}},
+      {"a header and no stream", {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3}},
+      {"not deflate", {0x1F, 0x8B, 7, 0, 0, 0, 0, 0, 0, 3, 1, 2, 3, 4, 5, 6, 7, 8}},
+      {"a sound stream of something else", packed({'K', 'o', 'l', 'v', 'a', 'r', 'i', 'n'})},
+      {"compressed twice", packed(good)},
+      {"an empty stream", packed({})},
+  };
+  std::vector<uint8_t> spoilt = good;
+  spoilt[spoilt.size() / 2] ^= 0x40;
+  cases.push_back({"a byte of the stream changed", spoilt});
+  spoilt = good;
+  spoilt[spoilt.size() - 6] ^= 0x01;  // the CRC
+  cases.push_back({"a wrong check sum", spoilt});
+  spoilt = good;
+  spoilt[spoilt.size() - 2] ^= 0x01;  // the length
+  cases.push_back({"a wrong length", spoilt});
+  spoilt = good;
+  spoilt.push_back(0);
+  cases.push_back({"a byte after the stream", spoilt});
+  spoilt = good;
+  spoilt.insert(spoilt.end(), good.begin(), good.end());
+  cases.push_back({"two streams", spoilt});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(LoadBytes(clip, c.bytes));
+    EXPECT_TRUE(clip.frames.empty());
+    EXPECT_TRUE(clip.sequences.empty());
+  }
+  for (size_t size = 2; size < good.size(); ++size) {
+    const std::vector<uint8_t> cut(good.begin(), good.begin() + size);
+    ASSERT_FALSE(LoadBytes(clip, cut)) << "cut at " << size << " of " << good.size();
+  }
+}
+
+// A small stream that would unpack into the machine's memory stops at the
+// limit; one that reaches it exactly is still inflated. (The loader's
+// limit is 64 MiB; the rule is the same at any size.)
+TEST(ClipFile, InflatingStopsAtTheLimit) {
+  for (size_t limit : {size_t{1}, size_t{5000}, size_t{1} << 16, size_t{300000}}) {
+    SCOPED_TRACE(limit);
+    std::vector<uint8_t> atLimit, beyond, plain;
+    ASSERT_TRUE(graphics::CompressClipFile(std::vector<uint8_t>(limit, 0), atLimit));
+    ASSERT_TRUE(graphics::CompressClipFile(std::vector<uint8_t>(limit + 1, 0), beyond));
+    EXPECT_TRUE(graphics::InflateClipFile(atLimit, plain, limit));
+    EXPECT_EQ(plain.size(), limit);
+    EXPECT_FALSE(graphics::InflateClipFile(beyond, plain, limit));
+    EXPECT_TRUE(plain.empty());
+  }
+  EXPECT_EQ(graphics::kMaxInflatedClipBytes, size_t{64} << 20);
+  // Beyond the loader's own limit, a stream of a few KiB.
+  z_stream stream{};
+  ASSERT_EQ(deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY), Z_OK);
+  std::vector<uint8_t> bomb(size_t{1} << 20), block(size_t{1} << 20, 0);
+  stream.next_out = bomb.data();
+  stream.avail_out = static_cast<uInt>(bomb.size());
+  for (int i = 0; i <= 64; ++i) {
+    stream.next_in = block.data();
+    stream.avail_in = static_cast<uInt>(i < 64 ? block.size() : 1);
+    ASSERT_EQ(deflate(&stream, i < 64 ? Z_NO_FLUSH : Z_FINISH), i < 64 ? Z_OK : Z_STREAM_END);
+  }
+  bomb.resize(bomb.size() - stream.avail_out);
+  deflateEnd(&stream);
+  OClip clip;
+  EXPECT_FALSE(LoadBytes(clip, bomb));
 }
 
 // ---------------------------------------------------------------------------

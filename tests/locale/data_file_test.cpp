@@ -48,7 +48,11 @@ TEST(DataFile, TheLanguagesFileWhereItHasOneElseTheEnglishOne) {
   }
   const fs::path absolute = folder / "clp/but0.clp";
   EXPECT_EQ(locale::DataFileFor(absolute, "de"), absolute);
+  // Tools look into the folder from outside, with the same answers.
   fs::current_path(before);
+  for (const auto& c : cases) {
+    EXPECT_EQ(locale::DataFileIn(folder, c.path, c.language), c.expected) << "from outside: " << c.path;
+  }
   fs::remove_all(folder);
 }
 

@@ -30,9 +30,14 @@ constexpr char kUsage[] =
     "usage:\n"
     "  vernalia-art build RECIPE... --out DATA_DIR [--defs DEFS.svg] [--png DIR]\n"
     "                     [--depfile FILE --stamp FILE]\n"
-    "      render the recipes' clips into DATA_DIR (and every image as PNG into DIR)\n"
-    "  vernalia-art preview DATA_DIR OUT_DIR\n"
+    "                     [--translated ART_DIR WORDS_DIR LANGUAGE]\n"
+    "      render the recipes' clips into DATA_DIR (and every image as PNG into DIR);\n"
+    "      translated: sources under ART_DIR are read from WORDS_DIR where it has\n"
+    "      them, and only clips whose words differ from the English are written\n"
+    "      (gzip-compressed)\n"
+    "  vernalia-art preview DATA_DIR OUT_DIR [--language CODE]\n"
     "      compose the screens and a contact sheet of every clip as PNG files\n"
+    "      (with a language: its own pictures where it has them)\n"
     "  vernalia-art distinct --min DE CLIP... [--stamp FILE]\n"
     "      fail when the rest colours of two clips differ by less than DE (CIEDE2000)\n";
 
@@ -67,7 +72,8 @@ std::filesystem::path NearestDefs(const std::filesystem::path& recipe) {
 
 int RunBuild(const std::vector<std::string_view>& args) {
   std::vector<std::filesystem::path> recipes;
-  std::filesystem::path out, defs, png, depfile, stamp;
+  std::filesystem::path out, defs, png, depfile, stamp, artRoot, wordsRoot;
+  std::string language;
   bool defsGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     auto value = [&](std::filesystem::path& target) {
@@ -86,6 +92,11 @@ int RunBuild(const std::vector<std::string_view>& args) {
       if (!value(depfile)) return WrongUsage("--depfile wants a file");
     } else if (args[i] == "--stamp") {
       if (!value(stamp)) return WrongUsage("--stamp wants a file");
+    } else if (args[i] == "--translated") {
+      if (i + 3 >= args.size()) return WrongUsage("--translated wants ART_DIR WORDS_DIR LANGUAGE");
+      artRoot = std::filesystem::absolute(std::string(args[++i])).lexically_normal();
+      wordsRoot = std::filesystem::absolute(std::string(args[++i])).lexically_normal();
+      language = std::string(args[++i]);
     } else if (args[i].starts_with("--")) {
       return WrongUsage("unknown option " + std::string(args[i]));
     } else {
@@ -108,13 +119,41 @@ int RunBuild(const std::vector<std::string_view>& args) {
     std::string error;
     if (!art::ParseRecipe(text.str(), absolute, clips, error)) return Fail(error);
     art::SvgRenderer renderer(defsGiven ? std::filesystem::absolute(defs) : NearestDefs(absolute));
+    if (!wordsRoot.empty()) renderer.Translate(artRoot, wordsRoot, language);
     for (const art::ClipRecipe& clip : clips) {
-      art::AssembledClip assembled;
-      if (!art::AssembleClip(clip, renderer, assembled, error)) return Fail(error);
       const std::filesystem::path target = out / clip.output;
       std::error_code ec;
+      // A picture without words, or whose words this language leaves as
+      // they are in English, is the English picture: the game falls back
+      // to that file, so none is written (and one an earlier build wrote
+      // goes).
+      if (!wordsRoot.empty()) {
+        bool translated = false;
+        for (const auto& sequence : clip.sequences) {
+          for (const art::FrameSpec& frame : sequence) {
+            bool differs = false;
+            if (!renderer.TranslationDiffers(frame.render.svg, differs, error)) {
+              return Fail("clip " + clip.output + ": " + clip.recipeFile.string() + ":" + std::to_string(frame.line) +
+                          ": " + error);
+            }
+            translated = translated || differs;
+          }
+        }
+        if (!translated) {
+          std::filesystem::remove(target, ec);
+          continue;
+        }
+      }
+      art::AssembledClip assembled;
+      if (!art::AssembleClip(clip, renderer, assembled, error)) {
+        return Fail(wordsRoot.empty() ? error : "clip " + clip.output + ": " + error);
+      }
       std::filesystem::create_directories(target.parent_path(), ec);
-      if (!graphics::WriteClipFile(target, assembled.description, &error)) {
+      // Another language's pictures are stored compressed, to keep what
+      // each language adds small; the English ones stay plain.
+      const graphics::ClipStorage storage =
+          wordsRoot.empty() ? graphics::ClipStorage::kPlain : graphics::ClipStorage::kCompressed;
+      if (!graphics::WriteClipFile(target, assembled.description, &error, storage)) {
         return Fail(clip.Where() + ": " + target.string() + ": " + error);
       }
       written.push_back(std::filesystem::absolute(target));
@@ -203,9 +242,21 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> rest(args.begin() + 1, args.end());
   if (args[0] == "build") return RunBuild(rest);
   if (args[0] == "preview") {
-    if (rest.size() != 2) return WrongUsage("preview wants DATA_DIR OUT_DIR");
+    std::vector<std::string> folders;
+    std::string language;
+    for (size_t i = 0; i < rest.size(); ++i) {
+      if (rest[i] == "--language") {
+        if (i + 1 >= rest.size()) return WrongUsage("--language wants a code");
+        language = std::string(rest[++i]);
+      } else if (rest[i].starts_with("--")) {
+        return WrongUsage("unknown option " + std::string(rest[i]));
+      } else {
+        folders.emplace_back(rest[i]);
+      }
+    }
+    if (folders.size() != 2) return WrongUsage("preview wants DATA_DIR OUT_DIR");
     std::string error;
-    if (!art::WritePreviews(std::string(rest[0]), std::string(rest[1]), error)) return Fail(error);
+    if (!art::WritePreviews(folders[0], folders[1], language, error)) return Fail(error);
     return kSuccess;
   }
   if (args[0] == "distinct") return RunDistinct(rest);

@@ -20,6 +20,7 @@
 #include "graphics/bitmap.h"
 #include "graphics/clip.h"
 #include "graphics/scale.h"
+#include "locale/data_file.h"
 #include "store/enciphered.h"
 #include "store/keys.h"
 #include "text/scroll_text.h"
@@ -32,8 +33,14 @@ using graphics::OClip;
 
 class Library {
  public:
-  explicit Library(std::filesystem::path dataDir) : dataDir_(std::move(dataDir)) {}
+  Library(std::filesystem::path dataDir, std::string language)
+      : dataDir_(std::move(dataDir)), language_(std::move(language)) {}
   const std::filesystem::path& DataDir() const { return dataDir_; }
+  // Where the file at `path` (relative to the data folder) is read from:
+  // the language's own where it has one.
+  std::filesystem::path File(const std::filesystem::path& path) const {
+    return dataDir_ / locale::DataFileIn(dataDir_, path, language_);
+  }
 
   // The clip at `path` (relative to the data folder); null when it does not
   // load (reported once).
@@ -41,7 +48,8 @@ class Library {
     auto it = clips_.find(path);
     if (it != clips_.end()) return it->second.get();
     auto clip = std::make_unique<OClip>();
-    if (!clip->Load(dataDir_ / path)) {
+    // The language's own picture where it has one, as the game finds it.
+    if (!clip->Load(File(path))) {
       std::fprintf(stderr, "vernalia-art: preview: %s: missing or not a valid clip\n", path.c_str());
       clip.reset();
     }
@@ -50,6 +58,7 @@ class Library {
 
  private:
   std::filesystem::path dataDir_;
+  std::string language_;
   std::map<std::string, std::unique_ptr<OClip>> clips_;
 };
 
@@ -196,7 +205,7 @@ void DrawHelpTrack(Library& lib, OBitmap& canvas, int x, int y) {
 // data folder, as the game reads them from its working folder).
 void DrawHelpText(Library& lib, OBitmap& canvas, int x, int y, int width, int height) {
   std::string markup;
-  if (!store::ReadEncipheredFile(lib.DataDir() / "Vernalia.hhh", markup, store::kHelpKey)) {
+  if (!store::ReadEncipheredFile(lib.File("Vernalia.hhh"), markup, store::kHelpKey)) {
     std::fprintf(stderr, "vernalia-art: preview: Vernalia.hhh: missing or not deciphered\n");
     return;
   }
@@ -470,14 +479,20 @@ void DrawContactSheet(Library& lib, const std::filesystem::path& dataDir, OBitma
 
 }  // namespace
 
-bool WritePreviews(const std::string& dataDir, const std::string& outDir, std::string& error) {
+bool WritePreviews(const std::string& dataDir, const std::string& outDir, const std::string& language,
+                   std::string& error) {
   std::error_code ec;
-  std::filesystem::create_directories(outDir, ec);
   if (!std::filesystem::is_directory(dataDir)) {
     error = dataDir + ": no such data folder";
     return false;
   }
-  Library lib(dataDir);
+  if (!language.empty() && (language.find('/') != std::string::npos || language == "." || language == ".." ||
+                            !std::filesystem::is_directory(std::filesystem::path(dataDir) / "locale" / language))) {
+    error = dataDir + ": no language '" + language + "' (no folder locale/" + language + ")";
+    return false;
+  }
+  std::filesystem::create_directories(outDir, ec);
+  Library lib(dataDir, language);
   const std::filesystem::path out(outDir);
   OBitmap canvas;
   DrawGame(lib, canvas, {});

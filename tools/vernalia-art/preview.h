@@ -8,6 +8,10 @@
 
 namespace art {
 
-bool WritePreviews(const std::string& dataDir, const std::string& outDir, std::string& error);
+// `language` ("" for English) draws a language's own pictures from the data
+// tree's locale/<code>/ where it has them and the English ones elsewhere,
+// as the game does; false when the tree has no such language.
+bool WritePreviews(const std::string& dataDir, const std::string& outDir, const std::string& language,
+                   std::string& error);
 
 }  // namespace art

@@ -1,6 +1,7 @@
 // The librsvg + cairo rendering with supersampling.
 #include "render.h"
 
+#include "fit.h"
 #include "svg_text.h"
 
 #include <cairo.h>
@@ -29,6 +30,27 @@ bool ReadText(const std::filesystem::path& path, std::string& text) {
 
 SvgRenderer::SvgRenderer(std::filesystem::path defsFile) : defsFile_(std::move(defsFile)) {}
 
+void SvgRenderer::Translate(std::filesystem::path artRoot, std::filesystem::path translatedRoot, std::string language) {
+  artRoot_ = std::move(artRoot);
+  translatedRoot_ = std::move(translatedRoot);
+  language_ = std::move(language);
+}
+
+bool SvgRenderer::HasTranslation(const std::filesystem::path& source) const {
+  if (translatedRoot_.empty()) return false;
+  const std::filesystem::path relative = source.lexically_normal().lexically_relative(artRoot_);
+  return !relative.empty() && *relative.begin() != ".." && std::filesystem::is_regular_file(translatedRoot_ / relative);
+}
+
+bool SvgRenderer::TranslationDiffers(const std::filesystem::path& source, bool& differs, std::string& error) {
+  differs = false;
+  if (!HasTranslation(source)) return true;
+  std::string text;
+  if (!Source(source, text, error)) return false;
+  differs = differing_.count(source) != 0;
+  return true;
+}
+
 bool SvgRenderer::Source(const std::filesystem::path& path, std::string& text, std::string& error) {
   if (!defsLoaded_ && !defsFile_.empty()) {
     std::string defsSvg;
@@ -55,6 +77,24 @@ bool SvgRenderer::Source(const std::filesystem::path& path, std::string& text, s
   if (!InjectDefs(text, defs_, error)) {
     error = path.string() + ": " + error;
     return false;
+  }
+  if (!translatedRoot_.empty()) {
+    if (HasTranslation(path)) {
+      const std::filesystem::path other = translatedRoot_ / path.lexically_normal().lexically_relative(artRoot_);
+      std::string words;
+      if (!ReadText(other, words)) {
+        error = other.string() + ": cannot read";
+        return false;
+      }
+      filesRead_.insert(other);
+      if (!FoldTranslatedTexts(words, language_, error) || !InjectDefs(words, defs_, error) ||
+          !CheckTextFit(text, words, language_, error)) {
+        error = other.string() + ": " + error;
+        return false;
+      }
+      if (!SameWords(text, words)) differing_.insert(path);
+      text = std::move(words);
+    }
   }
   sources_[path] = text;
   return true;

@@ -31,6 +31,18 @@ class SvgRenderer {
   bool Render(const RenderParams& params, int width, int height, int supersample, RgbaImage& out,
               std::string& error);
 
+  // Reads a source under `artRoot` from the same place under
+  // `translatedRoot` when there is such a file (a picture's words in
+  // `language`), after checking that its texts fit where the English ones sit.
+  void Translate(std::filesystem::path artRoot, std::filesystem::path translatedRoot, std::string language);
+  // Whether `source` has a translated twin.
+  bool HasTranslation(const std::filesystem::path& source) const;
+  // Whether the twin of `source` says something the English does not (a
+  // twin whose every text is the English words draws the English
+  // picture). Reads and checks the source; false with `error` set when
+  // that fails.
+  bool TranslationDiffers(const std::filesystem::path& source, bool& differs, std::string& error);
+
   // Every file read so far (sources and the definitions), for dependency
   // lists.
   const std::set<std::filesystem::path>& FilesRead() const { return filesRead_; }
@@ -39,9 +51,12 @@ class SvgRenderer {
   bool Source(const std::filesystem::path& path, std::string& text, std::string& error);
 
   std::filesystem::path defsFile_;
+  std::filesystem::path artRoot_, translatedRoot_;
+  std::string language_;
   bool defsLoaded_ = false;
   std::string defs_;
   std::map<std::filesystem::path, std::string> sources_;
+  std::set<std::filesystem::path> differing_;  // sources whose twin has other words
   std::set<std::filesystem::path> filesRead_;
 };
 

@@ -3,6 +3,7 @@
 // hand-written sources; nothing here needs a full XML parser.
 #include "svg_text.h"
 
+#include <cctype>
 #include <set>
 
 namespace art {
@@ -175,6 +176,34 @@ bool ApplyOverride(std::string& svg, const std::string& target, const std::strin
   }
   const size_t insertAt = svg[end - 1] == '/' ? end - 1 : end;
   svg.insert(insertAt, " " + attribute + "=\"" + escaped + "\"");
+  return true;
+}
+
+bool FoldTranslatedTexts(std::string& svg, const std::string& language, std::string& error) {
+  const std::string twin = "<text xml:lang=\"" + language + "\">";
+  const std::string close = "</text>";
+  for (size_t at = svg.find(twin); at != std::string::npos; at = svg.find(twin, at)) {
+    const size_t twinEnd = svg.find(close, at);
+    // The English element ends right before the twin, blanks between.
+    size_t before = at;
+    while (before > 0 && std::isspace(static_cast<unsigned char>(svg[before - 1]))) --before;
+    if (twinEnd == std::string::npos || before < close.size() ||
+        svg.compare(before - close.size(), close.size(), close) != 0) {
+      error = "a text in language " + language + " follows no text";
+      return false;
+    }
+    const std::string words = svg.substr(at + twin.size(), twinEnd - at - twin.size());
+    const size_t englishClose = before - close.size();
+    const size_t englishOpen = svg.rfind("<text", englishClose);
+    const size_t contentStart = englishOpen == std::string::npos ? std::string::npos : svg.find('>', englishOpen);
+    if (contentStart == std::string::npos || contentStart > englishClose) {
+      error = "a text in language " + language + " follows no text";
+      return false;
+    }
+    svg.erase(before, twinEnd + close.size() - before);
+    svg.replace(contentStart + 1, englishClose - contentStart - 1, words);
+    at = contentStart + 1 + words.size();
+  }
   return true;
 }
 

@@ -15,4 +15,10 @@ bool InjectDefs(std::string& svg, const std::string& defs, std::string& error);
 bool ApplyOverride(std::string& svg, const std::string& target, const std::string& value,
                    std::string& error);
 
+// msgfmt --xml writes a translated text as a twin element right after the
+// English one (`<text xml:lang="de">Neues Spiel</text>`); this puts each
+// twin's words into the English element, which keeps its place and style,
+// and drops the twin. False when a twin follows no text element.
+bool FoldTranslatedTexts(std::string& svg, const std::string& language, std::string& error);
+
 }  // namespace art

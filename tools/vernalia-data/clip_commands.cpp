@@ -138,8 +138,14 @@ int RunClip(Args args) {
   const std::string path(fileArg);
   std::string bytes;
   if (!store::ReadFileBytes(path, bytes)) return Fail(path, "cannot read the file");
-  const std::span<const uint8_t> file(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                      bytes.size());
+  std::span<const uint8_t> file(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  // A compressed clip (another language's picture) is described as the
+  // plain file it holds.
+  std::vector<uint8_t> inflated;
+  if (graphics::ClipFileIsCompressed(file)) {
+    if (!graphics::InflateClipFile(file, inflated)) return Fail(path, "the compressed clip is damaged");
+    file = inflated;
+  }
   graphics::ClipFileInfo info;
   const bool sound = graphics::ReadClipFileInfo(file, info);
   graphics::OClip clip;
