@@ -364,6 +364,8 @@ TEST_P(TranslatedLayout, EveryScreenKeepsItsPartsInsideAndApart) {
   window_->OnKeyDown(platform::kKeyP, 0);
   Ticks(5);
   ASSERT_FALSE(screen.paused);
+  ASSERT_NE(screen.GardenCaption(), nullptr);
+  EXPECT_TRUE(screen.GardenCaption()->visible) << GetParam().name << ": the caption stays away after the pause";
 
   // Options.
   window_->ShowOptionsDialog();
@@ -446,7 +448,7 @@ TEST_P(TranslatedLayout, EveryScreenKeepsItsPartsInsideAndApart) {
 
   // Game over, with and without the name entry.
   for (const bool withName : {true, false}) {
-    screen.score = withName ? 1000000 : 0;
+    screen.score = withName ? game::kF7Score : 0;
     window_->ShowGameOverDialog();
     auto* gameOver = dynamic_cast<AGameOverWnd*>(window_->currentPanel);
     ASSERT_NE(gameOver, nullptr);
