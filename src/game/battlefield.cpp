@@ -375,12 +375,17 @@ void BattleField::StartDemo() {
 void BattleField::Pause(bool /*snapshot*/) {
   if (paused) return;
   AGameWnd::Pause(true);
+  // The pause's plates take the strip under the board, where the caption
+  // would peek out between them; the demonstration is no garden of the
+  // player's anyway.
+  if (gardenCaption_) SetClipVisible(gardenCaption_, false);
   pauseTree.Clear();
   if (boardPtr) SaveBoard(&pauseTree);
   StartDemo();
 }
 
 void BattleField::Resume(bool /*restore*/) {
+  if (gardenCaption_) SetClipVisible(gardenCaption_, true);
   if (pauseTree.GetInt(kLevelKey, -1) == -1 || !LoadBoard(&pauseTree)) {
     AGameWnd::Resume(true);
     newGameRequested = true;
@@ -606,6 +611,7 @@ void BattleField::ShowGardenCaption() {
   caption->x = kGardenCaptionRight - caption->width;
   caption->y = kGardenCaptionY;
   caption->z = -5;
+  caption->visible = !paused;
   gardenCaption_ = AddClip(std::move(caption));
 }
 
