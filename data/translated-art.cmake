@@ -72,6 +72,7 @@ foreach(po ${VERNALIA_BUILT_PO_FILES})
       COMMENT "Drawing data/art/${recipe_name} in ${code}"
       VERBATIM)
     list(APPEND locale_art_stamps ${stamp})
+    list(APPEND locale_art_stamps_${code} ${stamp})
   endforeach()
 endforeach()
 add_custom_target(vernalia_data_locale_art DEPENDS ${locale_art_stamps})

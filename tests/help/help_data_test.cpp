@@ -282,7 +282,7 @@ TEST_P(HelpFile, PicturesAreDefinedOnceBeforeUseLoadAndFitTheBox) {
     EXPECT_TRUE(HasExactPath(root_, d.path)) << d.path << " is not in the data tree with this exact case";
     graphics::OClip clip;
     EXPECT_TRUE(clip.Load(root_ / d.path)) << d.path << " does not load: the help would show a red square";
-    const fs::path own = locale::DataFileFor(d.path, language_);
+    const fs::path own = locale::DataFileIn(root_, d.path, language_);
     if (own != fs::path(d.path)) {
       EXPECT_TRUE(HasExactPath(root_, own)) << own << " is not in the data tree with this exact case";
       EXPECT_TRUE(clip.Load(root_ / own)) << own << " does not load: the help would show a red square";
@@ -409,7 +409,7 @@ TEST_P(HelpFile, ManualPagesStandAloneWithEveryPicture) {
     page.puzzles = "../../../doc/puzzles.html";
     for (const auto& [name, english] : alt) page.alt[name] = locale::TrUtf8(english);
     for (const auto& d : help_book::PictureDefinitions(source_)) {
-      if (locale::DataFileFor(d.path, language_) == fs::path(d.path)) page.shared[d.name] = "../../../doc";
+      if (locale::DataFileIn(root_, d.path, language_) == fs::path(d.path)) page.shared[d.name] = "../../../doc";
     }
     const std::string markup =
         help_book::TranslateHelp(source_, [](const std::string& english) { return locale::TrUtf8(english); });
