@@ -344,6 +344,19 @@ TEST(ArtFit, WiderWordsMustStayInTheirBox) {
   std::string error;
   EXPECT_FALSE(art::CheckTextFit(button("OK"), button("Aceptar"), "es", error));
   EXPECT_TRUE(art::CheckTextFit(button("OK"), button("Vale"), "es", error)) << error;
+
+  // A button's words stay inside its face (the element "body"), even where
+  // the picture around it would leave them room: the face here ends 30 px
+  // before the picture's edge, as a button drawn under a neighbour does.
+  auto face = [](const std::string& words) {
+    return R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="130" height="40" viewBox="0 0 130 40">)svg"
+           R"svg(<g transform="translate(2 0)"><rect id="body" x="1" y="1" width="97" height="36"/>)svg"
+           R"svg(<text x="30" y="25" font-family="Liberation Sans" font-size="16px">)svg" + words +
+           "</text></g></svg>";
+  };
+  EXPECT_TRUE(art::CheckTextFit(face("About"), face("Sobre"), "pt_BR", error)) << error;
+  EXPECT_FALSE(art::CheckTextFit(face("About"), face("Acerca de"), "es", error));
+  EXPECT_NE(error.find("text 'Acerca de' in language es"), std::string::npos) << error;
 }
 
 // A translated source stands in for the English one; a text too wide for

@@ -2,7 +2,8 @@
 // wider than the English fits by definition; a wider one may grow towards
 // the picture's edges, as its anchor lets it (both ways when the English
 // is centred, rightwards from a left edge that stayed, leftwards from a
-// right edge that stayed), keeping kMargin px clear of them, and never
+// right edge that stayed), keeping kMargin px clear of them (a button's
+// words kFacePadding px inside its face), and never
 // beyond `data-room` px when the text element gives one (for words that
 // share the picture with other things).
 #include "fit.h"
@@ -20,6 +21,9 @@ namespace art {
 namespace {
 
 constexpr double kMargin = 4;
+// A button's words keep this far inside its face (the element "body"), so
+// that no letter runs into the rounded border.
+constexpr double kFacePadding = 5;
 
 struct TextElement {
   std::string id;
@@ -204,18 +208,23 @@ bool CheckTextFit(const std::string& english, const std::string& translated, con
       return false;
     }
     const double wide = trr - tl;
-    const double width = enSvg.Width();
+    // The words may grow to the picture's edges, or a button's to its face.
+    double lo = kMargin, hi = enSvg.Width() - kMargin, faceLeft = 0, faceRight = 0;
+    if (enSvg.Extent("body", faceLeft, faceRight)) {
+      lo = faceLeft + kFacePadding;
+      hi = faceRight - kFacePadding;
+    }
     constexpr double kSame = 0.05;
     double room;
     if (wide <= er - el + 0.5) {
       room = er - el;
     } else if (std::fabs(pl - el) < kSame) {
-      room = width - kMargin - el;
+      room = hi - el;
     } else if (std::fabs(pr - er) < kSame) {
-      room = er - kMargin;
+      room = er - lo;
     } else {
       const double centre = (el + er) / 2;
-      room = 2 * std::min(centre - kMargin, width - kMargin - centre);
+      room = 2 * std::min(centre - lo, hi - centre);
     }
     room = std::max(room, er - el);
     if (trTexts[i].room >= 0) room = std::min(room, std::max(trTexts[i].room, er - el));
