@@ -382,14 +382,26 @@ std::string ProseOf(std::string_view markup) {
   return prose;
 }
 
-AltTexts ReadAltTexts(std::string_view text) {
-  AltTexts alt;
+namespace {
+
+// The lines of a text, without their line ends.
+std::vector<std::string_view> LinesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(start, end - start);
+    lines.push_back(text.substr(start, end - start));
     start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+AltTexts ReadAltTexts(std::string_view text) {
+  AltTexts alt;
+  for (const std::string_view line : LinesOf(text)) {
     const size_t colon = line.find(':');
     if (line.empty() || line[0] == '#' || colon == std::string_view::npos) continue;
     const size_t from = line.find_first_not_of(' ', colon + 1);
@@ -592,12 +604,7 @@ std::string TranslateHelp(std::string_view help, const Translator& translate) {
 std::vector<std::string> AltTextSegments(std::string_view text) {
   // The file's own reader, in the file's order.
   std::vector<std::string> segments;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(start, end - start);
-    start = end + 1;
+  for (const std::string_view line : LinesOf(text)) {
     const AltTexts one = ReadAltTexts(line);
     if (one.size() == 1 && !one.begin()->second.empty()) segments.push_back(one.begin()->second);
   }
