@@ -15,6 +15,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace art {
@@ -137,9 +139,58 @@ std::vector<TextElement> TagTexts(std::string& svg) {
   return texts;
 }
 
+// The picture as far as its texts' boxes go: without filter attributes,
+// and without the shapes that hold no words (but a button's face). A
+// text's layout box does not depend on them, and they are what makes each
+// query slow: librsvg draws the whole picture to find one element's box.
+std::string ForMeasuring(const std::string& svg) {
+  static constexpr std::string_view kFilter = " filter=\"";
+  static constexpr std::string_view kShapes[] = {"<path ", "<circle ", "<ellipse ", "<rect ",
+                                                 "<use ",  "<line ",   "<polygon ", "<polyline "};
+  std::string out;
+  out.reserve(svg.size());
+  size_t at = 0;
+  while (at < svg.size()) {
+    const size_t open = svg.find('<', at);
+    const size_t filter = svg.find(kFilter, at);
+    if (filter != std::string::npos && (open == std::string::npos || filter < open)) {
+      const size_t close = svg.find('"', filter + kFilter.size());
+      if (close == std::string::npos) break;
+      out.append(svg, at, filter - at);
+      at = close + 1;
+      continue;
+    }
+    if (open == std::string::npos) break;
+    out.append(svg, at, open - at);
+    at = open;
+    const size_t end = svg.find('>', open);
+    if (end == std::string::npos) break;
+    const std::string_view tag(svg.data() + open, end + 1 - open);
+    const bool shape = std::any_of(std::begin(kShapes), std::end(kShapes),
+                                   [&](std::string_view name) { return tag.substr(0, name.size()) == name; });
+    if (shape && tag.size() >= 2 && tag[tag.size() - 2] == '/' && tag.find(" id=\"body\"") == std::string_view::npos) {
+      at = end + 1;  // a self-closed shape: dropped
+      continue;
+    }
+    // Keep the tag, dropping a filter inside it.
+    const size_t inTag = std::string_view(tag).find(kFilter);
+    if (inTag != std::string_view::npos) {
+      const size_t close = svg.find('"', open + inTag + kFilter.size());
+      out.append(svg, open, inTag);
+      out.append(svg, close + 1, end + 1 - (close + 1));
+    } else {
+      out.append(tag);
+    }
+    at = end + 1;
+  }
+  out.append(svg, at, std::string::npos);
+  return out;
+}
+
 class Measured {
  public:
-  explicit Measured(const std::string& svg) {
+  explicit Measured(const std::string& source) {
+    const std::string svg = ForMeasuring(source);
     GInputStream* stream = g_memory_input_stream_new_from_data(svg.data(), static_cast<gssize>(svg.size()), nullptr);
     handle_ = rsvg_handle_new_from_stream_sync(stream, nullptr, RSVG_HANDLE_FLAGS_NONE, nullptr, nullptr);
     g_object_unref(stream);
@@ -202,29 +253,32 @@ bool CheckTextFit(const std::string& english, const std::string& translated, con
   for (size_t i = 0; i < enTexts.size(); ++i) {
     if (enTexts[i].words == trTexts[i].words) continue;
     double el = 0, er = 0, tl = 0, trr = 0, pl = 0, pr = 0;
-    if (!enSvg.Extent(enTexts[i].id, el, er) || !trSvg.Extent(trTexts[i].id, tl, trr) ||
-        !twiceSvg.Extent(enTexts[i].id, pl, pr)) {
+    if (!enSvg.Extent(enTexts[i].id, el, er) || !trSvg.Extent(trTexts[i].id, tl, trr)) {
       error = "librsvg cannot measure the text '" + Decoded(trTexts[i].words) + "' in language " + language;
       return false;
     }
     const double wide = trr - tl;
-    // The words may grow to the picture's edges, or a button's to its face.
-    double lo = kMargin, hi = enSvg.Width() - kMargin, faceLeft = 0, faceRight = 0;
-    if (enSvg.Extent("body", faceLeft, faceRight)) {
-      lo = faceLeft + kFacePadding;
-      hi = faceRight - kFacePadding;
-    }
-    constexpr double kSame = 0.05;
-    double room;
-    if (wide <= er - el + 0.5) {
-      room = er - el;
-    } else if (std::fabs(pl - el) < kSame) {
-      room = hi - el;
-    } else if (std::fabs(pr - er) < kSame) {
-      room = er - lo;
-    } else {
-      const double centre = (el + er) / 2;
-      room = 2 * std::min(centre - lo, hi - centre);
+    double room = er - el;
+    if (wide > room + 0.5) {
+      if (!twiceSvg.Extent(enTexts[i].id, pl, pr)) {
+        error = "librsvg cannot measure the text '" + Decoded(enTexts[i].words) + "'";
+        return false;
+      }
+      // The words may grow to the picture's edges, or a button's to its face.
+      double lo = kMargin, hi = enSvg.Width() - kMargin, faceLeft = 0, faceRight = 0;
+      if (enSvg.Extent("body", faceLeft, faceRight)) {
+        lo = faceLeft + kFacePadding;
+        hi = faceRight - kFacePadding;
+      }
+      constexpr double kSame = 0.05;
+      if (std::fabs(pl - el) < kSame) {
+        room = hi - el;
+      } else if (std::fabs(pr - er) < kSame) {
+        room = er - lo;
+      } else {
+        const double centre = (el + er) / 2;
+        room = 2 * std::min(centre - lo, hi - centre);
+      }
     }
     room = std::max(room, er - el);
     if (trTexts[i].room >= 0) room = std::min(room, std::max(trTexts[i].room, er - el));
