@@ -4,6 +4,7 @@
 
 #include "locale/catalogue.h"
 #include "locale/language.h"
+#include "store/notice.h"
 
 namespace app {
 
@@ -20,12 +21,6 @@ uint32_t GardenNumber(const std::string& text) {
   return value <= UINT32_MAX ? static_cast<uint32_t>(value) : 0;
 }
 
-// `format` with `subject` in place of its %1.
-std::string Fill(std::string format, const std::string& subject) {
-  if (const size_t at = format.find("%1"); at != std::string::npos) format.replace(at, 2, subject);
-  return format;
-}
-
 // `format` is marked for translation where it is written and translated
 // only when printed, once the language is known.
 CommandLine Refuse(const char* format, const std::string& subject = "") {
@@ -33,8 +28,13 @@ CommandLine Refuse(const char* format, const std::string& subject = "") {
   line.action = CommandLine::Action::Usage;
   line.errorFormat = format;
   line.errorSubject = subject;
-  line.error = Fill(format, subject);
+  line.error = store::Fill(format, {subject});
   return line;
+}
+
+// Whether `arg` is option `name`, as "--name" or "--name=VALUE".
+bool IsOption(const std::string& arg, const std::string& name) {
+  return arg.compare(0, name.size(), name) == 0 && (arg.size() == name.size() || arg[name.size()] == '=');
 }
 
 // The value of option `name` at `args[i]` (as "--name VALUE" or
@@ -47,7 +47,7 @@ bool OptionValue(const std::vector<std::string>& args, size_t& i, const std::str
     value = args[++i];
     return true;
   }
-  if (arg.size() > name.size() && arg.compare(0, name.size(), name) == 0 && arg[name.size()] == '=') {
+  if (IsOption(arg, name) && arg.size() > name.size()) {
     value = arg.substr(name.size() + 1);
     return true;
   }
@@ -94,36 +94,24 @@ CommandLine Parse(const std::vector<std::string>& args) {
     } else if (arg == "--fullscreen") {
       if (line.windowed) return Refuse(locale::N_("--windowed and --fullscreen exclude each other"));
       line.fullScreen = true;
-    } else if (arg == "--data" || arg.rfind("--data=", 0) == 0) {
+    } else if (IsOption(arg, "--data")) {
       std::string dir;
-      if (arg == "--data") {
-        if (i + 1 >= args.size()) return Refuse(locale::N_("--data needs a folder"));
-        dir = args[++i];
-      } else {
-        dir = arg.substr(7);
-      }
-      if (dir.empty()) return Refuse(locale::N_("--data needs a folder"));
+      if (!OptionValue(args, i, "--data", dir) || dir.empty()) return Refuse(locale::N_("--data needs a folder"));
       line.dataDir = dir;
-    } else if (arg == "--garden" || arg.rfind("--garden=", 0) == 0) {
+    } else if (IsOption(arg, "--garden")) {
       std::string number;
-      if (arg == "--garden") {
-        if (i + 1 >= args.size()) return Refuse(locale::N_("--garden needs a number from 1 to 4294967295"));
-        number = args[++i];
-      } else {
-        number = arg.substr(9);
+      if (!OptionValue(args, i, "--garden", number)) {
+        return Refuse(locale::N_("--garden needs a number from 1 to 4294967295"));
       }
       line.garden = GardenNumber(number);
       if (line.garden == 0) {
         return Refuse(locale::N_("'%1' is no garden number (1 to 4294967295)"), number);
       }
       if (line.daily) return Refuse(locale::N_("--garden and --daily exclude each other"));
-    } else if (arg == "--language" || arg.rfind("--language=", 0) == 0) {
+    } else if (IsOption(arg, "--language")) {
       std::string code;
-      if (arg == "--language") {
-        if (i + 1 >= args.size()) return Refuse(locale::N_("--language needs a language code like de or pt_BR"));
-        code = args[++i];
-      } else {
-        code = arg.substr(11);
+      if (!OptionValue(args, i, "--language", code)) {
+        return Refuse(locale::N_("--language needs a language code like de or pt_BR"));
       }
       // A code the game has no catalogue for is only warned about later:
       // English is a fine answer, a typo in the form of the code is not.
@@ -144,14 +132,15 @@ CommandLine Parse(const std::vector<std::string>& args) {
 }  // namespace
 
 std::string UsageText(const std::string& program, const CommandLine& line) {
-  std::string text = program + ": " + Fill(locale::TrUtf8(line.errorFormat), line.errorSubject) + "\n";
-  return text + Fill(locale::TrUtf8("Try '%1 --help' for more information."), program) + "\n";
+  std::string text = program + ": " + store::Fill(locale::TrUtf8(line.errorFormat), {line.errorSubject}) + "\n";
+  return text + store::Fill(locale::TrUtf8("Try '%1 --help' for more information."), {program}) + "\n";
 }
 
 std::string HelpText(const std::string& program) {
-  std::string usage = locale::TrUtf8("Usage: %1 [--windowed | --fullscreen] [--garden N | --daily] [--data DIR]\n"
-                                     "                [--language CODE]\n");
-  if (const size_t at = usage.find("%1"); at != std::string::npos) usage.replace(at, 2, program);
+  const std::string usage =
+      store::Fill(locale::TrUtf8("Usage: %1 [--windowed | --fullscreen] [--garden N | --daily] [--data DIR]\n"
+                                 "                [--language CODE]\n"),
+                  {program});
   return usage + locale::TrUtf8(
                      "A calm puzzle: turn blocks of coloured orbs and clear the night garden.\n"
                      "\n"
