@@ -11,6 +11,8 @@ endif()
 set(art_dir ${CMAKE_CURRENT_SOURCE_DIR}/art)
 file(GLOB_RECURSE art_recipes CONFIGURE_DEPENDS ${art_dir}/*.recipe)
 list(SORT art_recipes)
+# Frames with words are kept as drawn there, for the other languages.
+set(VERNALIA_ART_FRAMES_DIR ${CMAKE_CURRENT_BINARY_DIR}/art-frames)
 set(art_stamps)
 foreach(recipe ${art_recipes})
   file(RELATIVE_PATH name ${art_dir} ${recipe})
@@ -20,7 +22,7 @@ foreach(recipe ${art_recipes})
   add_custom_command(
     OUTPUT ${stamp}
     COMMAND ${VERNALIA_TOOL_LAUNCHER} $<TARGET_FILE:vernalia-art> build ${recipe} --out ${VERNALIA_DATA_DIR}
-            --defs ${art_dir}/defs.svg
+            --defs ${art_dir}/defs.svg --keep-frames ${VERNALIA_ART_FRAMES_DIR}
             --depfile ${depfile} --stamp ${stamp}
     DEPENDS ${recipe} ${art_dir}/defs.svg vernalia-art
     DEPFILE ${depfile}

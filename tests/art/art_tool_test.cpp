@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -179,6 +180,37 @@ TEST(ArtSvgText, SharedDefinitionsGoInAfterTheRootTag) {
   std::string none = "<svg/>";
   EXPECT_FALSE(art::InjectDefs(none, defs, error));
   EXPECT_FALSE(art::ExtractDefs("<svg><defs>", defs, error));
+}
+
+// Part of a picture is the document with a narrower viewBox, in the
+// document's own units; a root librsvg would fit with margins is refused.
+TEST(ArtSvgText, CropRootNarrowsTheViewBoxToThePart) {
+  struct Case {
+    const char* name;
+    const char* root;
+    int width, height;
+    const char* expected;  // nullptr: refused
+  } const cases[] = {
+      {"pixels", R"(<svg width="800" height="600" stroke-width="2" viewBox="0 0 800 600">)", 800, 600,
+       R"(<svg stroke-width="2" width="200" height="100" viewBox="100 50 200 100">)"},
+      {"own units and commas", R"(<svg viewBox="10,20,400,300" width="800" height="600">)", 800, 600,
+       R"(<svg width="200" height="100" viewBox="60 45 100 50">)"},
+      {"drawn larger", R"(<svg width="40" height="30" viewBox="0 0 40 30">)", 800, 600,
+       R"(<svg width="200" height="100" viewBox="5 2.5 10 5">)"},
+      {"no viewBox", R"(<svg width="800" height="600">)", 800, 600, nullptr},
+      {"other shape", R"(<svg viewBox="0 0 800 800">)", 800, 600, nullptr},
+      {"own fitting", R"(<svg viewBox="0 0 800 600" preserveAspectRatio="xMinYMin slice">)", 800, 600, nullptr},
+      {"broken viewBox", R"(<svg viewBox="0 0 800">)", 800, 600, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string svg = std::string("<?xml version=\"1.0\"?>\n<!-- a <svg> in words -->\n") + c.root +
+                      "<rect width=\"8\"/></svg>";
+    const bool cropped = art::CropRoot(svg, c.width, c.height, 100, 50, 200, 100);
+    EXPECT_EQ(cropped, c.expected != nullptr) << c.name;
+    if (c.expected) {
+      EXPECT_NE(svg.find(std::string(c.expected) + "<rect width=\"8\"/>"), std::string::npos) << c.name << ": " << svg;
+    }
+  }
 }
 
 TEST(ArtSvgText, TranslatedTwinsTakeThePlaceOfTheEnglishWords) {
@@ -407,6 +439,76 @@ TEST(ArtFit, TranslatedSourcesAreDrawnAndChecked) {
   EXPECT_FALSE(art::AssembleClip(clips[0], again, assembled, error));
   EXPECT_NE(error.find("text 'Selbstverstaendlich gern' in language de is "), std::string::npos) << error;
 }
+// A large translated frame is the kept English frame with only the
+// neighbourhood of its changed words drawn again: the same picture as
+// drawing it whole (within the rounding of a shifted gradient), and the
+// kept frame really is what stands everywhere else. A frame that cannot be
+// found, or is not all there, is drawn whole.
+TEST(ArtRender, TranslatedFramesAreDrawnOverTheKeptEnglishOnes) {
+  const std::filesystem::path dir = std::filesystem::path(std::getenv("VERNALIA_TEST_TMP")) / "art_kept";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "art");
+  std::filesystem::create_directories(dir / "de");
+  const auto page = [](const std::string& top, const std::string& bottom) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"400\" viewBox=\"0 0 400 400\">"
+           "<defs><linearGradient id=\"sky\" x2=\"0.3\" y2=\"1\"><stop offset=\"0\" stop-color=\"#123456\"/>"
+           "<stop offset=\"1\" stop-color=\"#a0c080\"/></linearGradient>"
+           "<filter id=\"soft\"><feGaussianBlur stdDeviation=\"2\"/></filter></defs>"
+           "<rect width=\"400\" height=\"400\" fill=\"url(#sky)\"/>"
+           "<rect x=\"150\" y=\"150\" width=\"100\" height=\"100\" fill=\"#fff\"/>"
+           "<g filter=\"url(#soft)\"><circle cx=\"60\" cy=\"50\" r=\"20\" fill=\"#f80\"/>"
+           "<text x=\"100\" y=\"60\" text-anchor=\"middle\" font-family=\"Liberation Sans\" font-size=\"20px\">" +
+           top + "</text></g><text x=\"300\" y=\"360\" text-anchor=\"middle\" font-family=\"Liberation Sans\" "
+           "font-size=\"20px\">" + bottom + "</text></svg>";
+  };
+  std::ofstream(dir / "art" / "page.svg") << page("Hello", "Goodbye");
+  std::ofstream(dir / "de" / "page.svg") << page("Hello</text><text xml:lang=\"de\">Hallo", "Goodbye</text><text xml:lang=\"de\">Tschau");
+  std::string error;
+  std::vector<ClipRecipe> clips;
+  ASSERT_TRUE(art::ParseRecipe("clip clp/page.clp\nsource page.svg\nsize 400 400\nframe\nframe scale=0.5\n",
+                               dir / "art" / "page.recipe", clips, error))
+      << error;
+  const std::filesystem::path kept = dir / "kept";
+  const auto draw = [&](bool translated, bool keep, art::AssembledClip& out) {
+    art::SvgRenderer renderer("");
+    if (translated) renderer.Translate(dir / "art", dir / "de", "de");
+    if (keep) renderer.KeepFrames(kept);
+    std::string e;
+    EXPECT_TRUE(art::AssembleClip(clips[0], renderer, out, e)) << e;
+  };
+  art::AssembledClip english, whole, over;
+  draw(false, true, english);
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(kept)) files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u) << "the frame moved as a whole is not kept";
+  draw(true, false, whole);
+  draw(true, true, over);
+  ASSERT_EQ(whole.pictures.size(), 2u);
+  ASSERT_EQ(over.pictures.size(), 2u);
+  const auto largestDifference = [](const art::RgbaImage& a, const art::RgbaImage& b) {
+    int most = 0;
+    for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) most = std::max(most, std::abs(a.pixels[i] - b.pixels[i]));
+    return a.pixels.size() == b.pixels.size() ? most : 256;
+  };
+  EXPECT_LE(largestDifference(whole.pictures[0], over.pictures[0]), 2);
+  EXPECT_EQ(largestDifference(whole.pictures[1], over.pictures[1]), 0);
+  EXPECT_GT(largestDifference(english.pictures[0], whole.pictures[0]), 64) << "the words did change";
+
+  // A mark in the kept frame, far from the words, shows through.
+  const size_t centre = (200 * 400 + 200) * 4;
+  std::vector<char> bytes(400 * 400 * 4);
+  std::ifstream(files[0], std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes[centre] = 7;
+  std::ofstream(files[0], std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  draw(true, true, over);
+  EXPECT_EQ(over.pictures[0].pixels[centre], 7);
+
+  // Cut short, it is not used.
+  std::ofstream(files[0], std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size() - 4));
+  draw(true, true, over);
+  EXPECT_EQ(largestDifference(whole.pictures[0], over.pictures[0]), 0);
+}
+
 #endif
 
 // Words as the reader sees them decide whether a translated picture is

@@ -209,6 +209,15 @@ class Measured {
 
   bool Ok() const { return handle_ != nullptr; }
   double Width() const { return width_; }
+  // The ink of an element in picture pixels; false when librsvg cannot tell.
+  bool Ink(const std::string& id, PixelBox& box) const {
+    const RsvgRectangle viewport{0, 0, width_, height_};
+    RsvgRectangle ink{}, logical{};
+    const std::string ref = "#" + id;
+    if (!rsvg_handle_get_geometry_for_layer(handle_, ref.c_str(), &viewport, &ink, &logical, nullptr)) return false;
+    box = {ink.x, ink.y, ink.width, ink.height};
+    return true;
+  }
   // The text's extent in picture pixels; false when librsvg cannot tell.
   bool Extent(const std::string& id, double& left, double& right) const {
     const RsvgRectangle viewport{0, 0, width_, height_};
@@ -288,6 +297,39 @@ bool CheckTextFit(const std::string& english, const std::string& translated, con
               std::to_string(static_cast<int>(std::floor(room))) + " px";
       return false;
     }
+  }
+  return true;
+}
+
+bool HasWords(const std::string& svg) {
+  std::string tagged = svg;
+  for (const TextElement& text : TagTexts(tagged)) {
+    const std::string words = Decoded(text.words);
+    if (std::any_of(words.begin(), words.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || (c & 0x80); })) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ChangedTextInk(const std::string& english, const std::string& translated, std::vector<PixelBox>& boxes) {
+  boxes.clear();
+  std::string en = english, tr = translated;
+  const std::vector<TextElement> enTexts = TagTexts(en);
+  const std::vector<TextElement> trTexts = TagTexts(tr);
+  if (enTexts.size() != trTexts.size()) return false;
+  std::vector<size_t> changed;
+  for (size_t i = 0; i < enTexts.size(); ++i) {
+    if (enTexts[i].words != trTexts[i].words) changed.push_back(i);
+  }
+  if (changed.empty()) return true;
+  const Measured enSvg(en), trSvg(tr);
+  if (!enSvg.Ok() || !trSvg.Ok()) return false;
+  for (const size_t i : changed) {
+    PixelBox before, after;
+    if (!enSvg.Ink(enTexts[i].id, before) || !trSvg.Ink(trTexts[i].id, after)) return false;
+    boxes.push_back(before);
+    boxes.push_back(after);
   }
   return true;
 }

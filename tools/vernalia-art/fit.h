@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace art {
 
@@ -18,5 +19,20 @@ bool CheckTextFit(const std::string& english, const std::string& translated, con
 // of the English one says (the words as the reader sees them, character
 // references decoded): such a picture is the English picture.
 bool SameWords(const std::string& english, const std::string& translated);
+
+// Whether the document has a text with a letter in it (one a catalogue
+// may translate).
+bool HasWords(const std::string& svg);
+
+// A rectangle in picture pixels.
+struct PixelBox {
+  double x = 0, y = 0, width = 0, height = 0;
+};
+
+// Where the ink of each text that reads differently in the two documents
+// lies, in both (the same elements in the same order, as for
+// CheckTextFit). Filters are left out: the caller adds their reach. False
+// when librsvg cannot measure them.
+bool ChangedTextInk(const std::string& english, const std::string& translated, std::vector<PixelBox>& boxes);
 
 }  // namespace art

@@ -4,6 +4,8 @@
 //
 // Exit status: 0 success, 1 a file could not be read, rendered or written
 // (one line on standard error names it and the reason), 2 wrong usage.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -30,11 +32,13 @@ constexpr char kUsage[] =
     "usage:\n"
     "  vernalia-art build RECIPE... --out DATA_DIR [--defs DEFS.svg] [--png DIR]\n"
     "                     [--depfile FILE --stamp FILE]\n"
-    "                     [--translated ART_DIR WORDS_DIR LANGUAGE]\n"
+    "                     [--translated ART_DIR WORDS_DIR LANGUAGE] [--keep-frames DIR]\n"
     "      render the recipes' clips into DATA_DIR (and every image as PNG into DIR);\n"
     "      translated: sources under ART_DIR are read from WORDS_DIR where it has\n"
     "      them, and only clips whose words differ from the English are written\n"
-    "      (gzip-compressed)\n"
+    "      (gzip-compressed); --keep-frames: the English build keeps its frames\n"
+    "      with words in DIR, and a translated build draws only around the\n"
+    "      changed words of the frames it finds there\n"
     "  vernalia-art preview DATA_DIR OUT_DIR [--language CODE]\n"
     "      compose the screens and a contact sheet of every clip as PNG files\n"
     "      (with a language: its own pictures where it has them)\n"
@@ -72,7 +76,7 @@ std::filesystem::path NearestDefs(const std::filesystem::path& recipe) {
 
 int RunBuild(const std::vector<std::string_view>& args) {
   std::vector<std::filesystem::path> recipes;
-  std::filesystem::path out, defs, png, depfile, stamp, artRoot, wordsRoot;
+  std::filesystem::path out, defs, png, depfile, stamp, artRoot, wordsRoot, frames;
   std::string language;
   bool defsGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -92,6 +96,8 @@ int RunBuild(const std::vector<std::string_view>& args) {
       if (!value(depfile)) return WrongUsage("--depfile wants a file");
     } else if (args[i] == "--stamp") {
       if (!value(stamp)) return WrongUsage("--stamp wants a file");
+    } else if (args[i] == "--keep-frames") {
+      if (!value(frames)) return WrongUsage("--keep-frames wants a folder");
     } else if (args[i] == "--translated") {
       if (i + 3 >= args.size()) return WrongUsage("--translated wants ART_DIR WORDS_DIR LANGUAGE");
       artRoot = std::filesystem::absolute(std::string(args[++i])).lexically_normal();
@@ -120,6 +126,18 @@ int RunBuild(const std::vector<std::string_view>& args) {
     if (!art::ParseRecipe(text.str(), absolute, clips, error)) return Fail(error);
     art::SvgRenderer renderer(defsGiven ? std::filesystem::absolute(defs) : NearestDefs(absolute));
     if (!wordsRoot.empty()) renderer.Translate(artRoot, wordsRoot, language);
+    if (!frames.empty()) {
+      // A folder per recipe, where its English build keeps exactly the
+      // frames it drew this time. (Frames are found by what they show, so
+      // two recipes sharing a folder could only cost time.)
+      const std::filesystem::path folder =
+          frames / (absolute.parent_path().filename().string() + "_" + absolute.stem().string());
+      if (wordsRoot.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+      }
+      renderer.KeepFrames(folder);
+    }
     for (const art::ClipRecipe& clip : clips) {
       const std::filesystem::path target = out / clip.output;
       std::error_code ec;
@@ -237,6 +255,13 @@ int RunDistinct(const std::vector<std::string_view>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // librsvg and cairo allocate and free a picture-sized surface for every
+  // group with a filter or opacity. By default glibc maps each one fresh
+  // and hands it back at once, so most of the drawing time went to the
+  // kernel clearing new pages; keeping freed memory for the next surface
+  // makes a recipe about twice as fast.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 512 << 20);
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (args.empty()) return WrongUsage("no command given");
   const std::vector<std::string_view> rest(args.begin() + 1, args.end());

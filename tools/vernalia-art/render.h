@@ -43,12 +43,35 @@ class SvgRenderer {
   // that fails.
   bool TranslationDiffers(const std::filesystem::path& source, bool& differs, std::string& error);
 
+  // A folder of English frames with words, kept as drawn: a build of the
+  // English pictures fills it, and a translated build draws only the
+  // neighbourhood of the words that changed over the English frame found
+  // there (the whole frame when there is none, when the frame is moved as
+  // a whole, or when the words cover much of it).
+  void KeepFrames(std::filesystem::path folder) { frameFolder_ = std::move(folder); }
+
   // Every file read so far (sources and the definitions), for dependency
   // lists.
   const std::set<std::filesystem::path>& FilesRead() const { return filesRead_; }
 
  private:
+  // A picture-pixel rectangle of a frame.
+  struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+
   bool Source(const std::filesystem::path& path, std::string& text, std::string& error);
+  // `svg` with the frame's overrides applied.
+  bool Overridden(const RenderParams& params, std::string& svg, std::string& error) const;
+  // Draws `area` of the frame (all of it when the frame is moved).
+  bool Draw(const std::string& svg, const RenderParams& params, int width, int height, int supersample,
+            const Area& area, RgbaImage& out, std::string& error) const;
+  // The translated frame as the English one with the changed words drawn
+  // again; false when that does not pay or the English frame is not kept.
+  bool DrawOverEnglish(const std::string& svg, const std::string& english, const RenderParams& params, int width,
+                       int height, int supersample, RgbaImage& out) const;
+  std::filesystem::path KeptFrame(const std::string& english, const RenderParams& params, int width, int height,
+                                  int supersample) const;
 
   std::filesystem::path defsFile_;
   std::filesystem::path artRoot_, translatedRoot_;
@@ -57,6 +80,8 @@ class SvgRenderer {
   std::string defs_;
   std::map<std::filesystem::path, std::string> sources_;
   std::set<std::filesystem::path> differing_;  // sources whose twin has other words
+  std::map<std::filesystem::path, std::string> englishSources_;  // of those, the English text
+  std::filesystem::path frameFolder_;
   std::set<std::filesystem::path> filesRead_;
 };
 

@@ -3,7 +3,10 @@
 // hand-written sources; nothing here needs a full XML parser.
 #include "svg_text.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <set>
 
 namespace art {
@@ -31,9 +34,14 @@ size_t TagEnd(const std::string& svg, size_t open) {
 // The opening root tag, skipping the XML declaration and comments.
 size_t RootOpen(const std::string& svg) {
   size_t p = 0;
-  while ((p = svg.find("<svg", p)) != std::string::npos) {
-    if (p + 4 < svg.size() && (IsSpace(svg[p + 4]) || svg[p + 4] == '>')) return p;
-    p += 4;
+  while ((p = svg.find("<", p)) != std::string::npos) {
+    if (svg.compare(p, 4, "<!--") == 0) {
+      p = svg.find("-->", p + 4);
+      if (p == std::string::npos) return p;
+      continue;
+    }
+    if (svg.compare(p, 4, "<svg") == 0 && p + 4 < svg.size() && (IsSpace(svg[p + 4]) || svg[p + 4] == '>')) return p;
+    ++p;
   }
   return std::string::npos;
 }
@@ -84,7 +92,58 @@ std::set<std::string> Ids(const std::string& text) {
   return ids;
 }
 
+// The value of attribute `name` in `tag`, or false.
+bool Attribute(const std::string& tag, const std::string& name, std::string& value) {
+  for (size_t at = tag.find(name + "=\""); at != std::string::npos; at = tag.find(name + "=\"", at + 1)) {
+    if (at == 0 || !IsSpace(tag[at - 1])) continue;
+    const size_t open = at + name.size() + 2;
+    const size_t close = tag.find('"', open);
+    if (close == std::string::npos) return false;
+    value = tag.substr(open, close - open);
+    return true;
+  }
+  return false;
+}
+
+// `tag` without attribute `name` (and the blank before it).
+void DropAttribute(std::string& tag, const std::string& name) {
+  for (size_t at = tag.find(name + "=\""); at != std::string::npos; at = tag.find(name + "=\"", at + 1)) {
+    if (at == 0 || !IsSpace(tag[at - 1])) continue;
+    const size_t close = tag.find('"', at + name.size() + 2);
+    if (close == std::string::npos) return;
+    tag.erase(at - 1, close + 1 - (at - 1));
+    return;
+  }
+}
+
 }  // namespace
+
+bool CropRoot(std::string& svg, int width, int height, int x, int y, int w, int h) {
+  const size_t open = RootOpen(svg);
+  const size_t end = open == std::string::npos ? open : TagEnd(svg, open);
+  if (end == std::string::npos || width <= 0 || height <= 0 || w <= 0 || h <= 0) return false;
+  std::string tag = svg.substr(open, end - open);
+  std::string box, aspect;
+  if (!Attribute(tag, "viewBox", box) || Attribute(tag, "preserveAspectRatio", aspect)) return false;
+  for (char& c : box) {
+    if (c == ',') c = ' ';
+  }
+  double vx = 0, vy = 0, vw = 0, vh = 0;
+  char rest = 0;
+  if (std::sscanf(box.c_str(), "%lf %lf %lf %lf %c", &vx, &vy, &vw, &vh, &rest) != 4 || vw <= 0 || vh <= 0) return false;
+  const double sx = vw / width, sy = vh / height;
+  if (std::fabs(sx - sy) > 1e-9 * std::max(sx, sy)) return false;
+  for (const char* name : {"width", "height", "viewBox"}) DropAttribute(tag, name);
+  char added[256];
+  std::snprintf(added, sizeof added, " width=\"%d\" height=\"%d\" viewBox=\"%.17g %.17g %.17g %.17g\"", w, h,
+                vx + x * sx, vy + y * sy, w * sx, h * sy);
+  const bool closed = !tag.empty() && tag.back() == '/';
+  if (closed) tag.pop_back();
+  tag += added;
+  if (closed) tag += '/';
+  svg.replace(open, end - open, tag);
+  return true;
+}
 
 bool InjectDefs(std::string& svg, const std::string& defs, std::string& error) {
   if (defs.empty()) return true;

@@ -15,6 +15,13 @@ bool InjectDefs(std::string& svg, const std::string& defs, std::string& error);
 bool ApplyOverride(std::string& svg, const std::string& target, const std::string& value,
                    std::string& error);
 
+// Makes the document show only the part (`x`, `y`, `w`, `h`) of the
+// picture it makes when drawn `width` x `height` px, by narrowing the
+// root's viewBox: librsvg's work then follows the part's size. False
+// when the root has no viewBox or one of another shape (which librsvg
+// would fit with margins).
+bool CropRoot(std::string& svg, int width, int height, int x, int y, int w, int h);
+
 // msgfmt --xml writes a translated text as a twin element right after the
 // English one (`<text xml:lang="de">Neues Spiel</text>`); this puts each
 // twin's words into the English element, which keeps its place and style,
