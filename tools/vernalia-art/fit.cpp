@@ -211,25 +211,27 @@ class Measured {
   double Width() const { return width_; }
   // The ink of an element in picture pixels; false when librsvg cannot tell.
   bool Ink(const std::string& id, PixelBox& box) const {
-    const RsvgRectangle viewport{0, 0, width_, height_};
     RsvgRectangle ink{}, logical{};
-    const std::string ref = "#" + id;
-    if (!rsvg_handle_get_geometry_for_layer(handle_, ref.c_str(), &viewport, &ink, &logical, nullptr)) return false;
+    if (!Geometry(id, ink, logical)) return false;
     box = {ink.x, ink.y, ink.width, ink.height};
     return true;
   }
   // The text's extent in picture pixels; false when librsvg cannot tell.
   bool Extent(const std::string& id, double& left, double& right) const {
-    const RsvgRectangle viewport{0, 0, width_, height_};
     RsvgRectangle ink{}, logical{};
-    const std::string ref = "#" + id;
-    if (!rsvg_handle_get_geometry_for_layer(handle_, ref.c_str(), &viewport, &ink, &logical, nullptr)) return false;
+    if (!Geometry(id, ink, logical)) return false;
     left = logical.x;
     right = logical.x + logical.width;
     return true;
   }
 
  private:
+  bool Geometry(const std::string& id, RsvgRectangle& ink, RsvgRectangle& logical) const {
+    const RsvgRectangle viewport{0, 0, width_, height_};
+    const std::string ref = "#" + id;
+    return rsvg_handle_get_geometry_for_layer(handle_, ref.c_str(), &viewport, &ink, &logical, nullptr);
+  }
+
   RsvgHandle* handle_ = nullptr;
   double width_ = 0, height_ = 0;
 };
@@ -305,9 +307,8 @@ bool HasWords(const std::string& svg) {
   std::string tagged = svg;
   for (const TextElement& text : TagTexts(tagged)) {
     const std::string words = Decoded(text.words);
-    if (std::any_of(words.begin(), words.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || (c & 0x80); })) {
-      return true;
-    }
+    const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || (c & 0x80); };
+    if (std::any_of(words.begin(), words.end(), letter)) return true;
   }
   return false;
 }
