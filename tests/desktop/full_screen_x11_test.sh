@@ -21,9 +21,12 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 export SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$tmp/home VERNALIA_SCALE=1
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY VERNALIA_DATA
 
-# Xvfb picks a free display number itself and writes it to the pipe.
+# Xvfb picks a free display number itself and writes it to the pipe. By
+# default it resets itself whenever its last client leaves, and a client that
+# knocks during the reset is turned away: xdotool's probe below is such a
+# last client, and the game knocks right after it.
 exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 50); do [ -s "$tmp/display" ] && break; sleep 0.1; done
@@ -32,16 +35,35 @@ export DISPLAY=:$(head -n1 "$tmp/display")
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 xdotool getdisplaygeometry >/dev/null 2>&1 || { cat "$tmp/xvfb.log"; echo "FAIL: no answer from $DISPLAY"; exit 1; }
 
-"$game" --windowed >"$tmp/game.log" 2>&1 &
-game_pid=$!
-
-window=
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^Vernalia$' 2>/dev/null | head -n1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { cat "$tmp/game.log"; echo "FAIL: no window"; exit 1; }
+start_game() {
+  "$game" --windowed >"$tmp/game.log" 2>&1 &
+  game_pid=$!
+  window=
+  for _ in $(seq 100); do
+    window=$(xdotool search --name '^Vernalia$' 2>/dev/null | head -n1)
+    [ -n "$window" ] && return 0
+    # Gone without a window: no point waiting out the whole time.
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  return 1
+}
+if ! start_game; then
+  # A game that found no display while the server still answers met the
+  # server at a bad moment, not a fault of its own: it may knock once more.
+  # Anything else is the game's failure.
+  if grep -q "No display answered" "$tmp/game.log" && xdotool getdisplaygeometry >/dev/null 2>&1; then
+    echo "the game found no display on its first start while $DISPLAY answers; starting it again"
+    cat "$tmp/game.log"
+    wait "$game_pid" 2>/dev/null
+    game_pid=
+    start_game || { cat "$tmp/game.log" "$tmp/xvfb.log"; echo "FAIL: no window"; exit 1; }
+  else
+    cat "$tmp/game.log" "$tmp/xvfb.log"
+    echo "FAIL: no window"
+    exit 1
+  fi
+fi
 
 geometry() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
