@@ -211,7 +211,14 @@ class AScrollText::Layout {
   }
 
   // Spreads the words so that the last one ends a space short of the edge.
+  // A centred or right-aligned line already starts inside the box by its
+  // spare room: spread as well, it would run that far past the right edge
+  // and lose its last words, so it keeps single spaces.
   void CloseLine() {
+    if (align_ == kAlignCenter || align_ == kAlignRight) {
+      Record(savedSpace_);
+      return;
+    }
     const int n = std::max(count_ - 1, 1);
     Record((box_ - line_->width) / n + savedSpace_);
   }

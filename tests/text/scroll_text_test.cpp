@@ -189,28 +189,48 @@ const char kProse[] =
     "orbs below float up into the gaps and slide towards the middle where new groups may "
     "form and score again in a cascade of colour.";
 
-TEST(ScrollTextLines, WrappedLinesAreJustifiedAndTheLastKeepsSingleSpaces) {
-  for (int code : {text::kAlignLeft, text::kAlignJustify, text::kAlignCenter, text::kAlignRight}) {
-    const int boxWidth = 180;
+// Lines that start at the left are spread to the box's edge; centred and
+// right-aligned ones already start inside by their spare room, so spreading
+// them too would push their last words out of the box.
+TEST(ScrollTextLines, WrappedLinesFromTheLeftAreJustifiedAndTheOthersFit) {
+  struct Case {
+    int code;
+    bool spread;
+  };
+  const Case cases[] = {
+      {text::kAlignLeft, true},
+      {text::kAlignJustify, true},
+      {text::kAlignCenter, false},
+      {text::kAlignRight, false},
+  };
+  const int boxWidth = 180;
+  const TextStyle style = PlainStyle();
+  const int s = MeasuredWidth(style, " ");
+  for (const Case& c : cases) {
     auto box = Box(boxWidth);
-    box->ParseText(kProse, code, false);
-    const TextStyle style = PlainStyle();
-    const int s = MeasuredWidth(style, " ");
-    ASSERT_GT(box->LineCount(), 3) << code;
+    box->ParseText(kProse, c.code, false);
+    ASSERT_GT(box->LineCount(), 3) << c.code;
     for (int i = 0; i < box->LineCount(); ++i) {
       const AScrollString& line = *box->Lines()[i];
       const int k = static_cast<int>(line.words.size());
       int sum = 0;
       for (const auto& word : line.words) sum += word->width;
-      EXPECT_EQ(line.width, sum + k * s) << code << " line " << i;
-      if (i + 1 == box->LineCount()) {
-        EXPECT_EQ(line.gap, s) << code;
+      EXPECT_EQ(line.width, sum + k * s) << c.code << " line " << i;
+      if (i + 1 == box->LineCount() || !c.spread) {
+        EXPECT_EQ(line.gap, s) << c.code << " line " << i;
         continue;
       }
-      ASSERT_GE(k, 2) << code << " line " << i;
+      ASSERT_GE(k, 2) << c.code << " line " << i;
       const int end = sum + (k - 1) * line.gap;
-      EXPECT_LE(end, boxWidth - s) << code << " line " << i;
-      EXPECT_GT(end, boxWidth - s - (k - 1)) << code << " line " << i;
+      EXPECT_LE(end, boxWidth - s) << c.code << " line " << i;
+      EXPECT_GT(end, boxWidth - s - (k - 1)) << c.code << " line " << i;
+    }
+    // Drawn, every line's ink ends inside the box: the last column of the
+    // bitmap stays empty.
+    box->RenderText(0, false);
+    const graphics::OBitmap& bitmap = *box->TextBitmap();
+    for (int y = 0; y < bitmap.Height(); ++y) {
+      EXPECT_FALSE(IsDark(bitmap.PixelAt(bitmap.Width() - 1, y))) << c.code << " row " << y;
     }
   }
 }
